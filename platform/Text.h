@@ -1,0 +1,42 @@
+#pragma once
+// Text inside the program is UTF-16 (std::u16string). These convert at the edges: UTF-8, the
+// locale's character set (the "system code page") and the lyrics code pages through iconv.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tl {
+
+std::u16string Utf8ToUtf16(std::string_view s);   // invalid bytes become U+FFFD
+std::string Utf16ToUtf8(std::u16string_view s);   // lone surrogates become U+FFFD
+
+// The locale's character set after setlocale(LC_ALL, ""): its iconv name, or "UTF-8" when the
+// locale is plain ASCII (the C/POSIX locale of servers and CI) or cannot be read.
+const std::string& SystemCharset();
+
+// Code pages as the settings name them: 0 = the system charset; 936, 950, 1256, 932, 949, 874 and
+// any other number map to "CP<n>" (950 to BIG5 when the iconv has no CP950).
+std::string CodePageCharset(uint32_t codePage);
+
+// Byte text in a charset to UTF-16. Bytes that do not decode are replaced with U+FFFD and decoding
+// goes on; nullopt only when iconv does not know the charset.
+std::optional<std::u16string> DecodeCharset(std::string_view bytes, const std::string& charset);
+// UTF-16 to a charset; characters it cannot hold become '?'. nullopt when the charset is unknown.
+std::optional<std::string> EncodeCharset(std::u16string_view text, const std::string& charset);
+
+// The system code page in both directions (what the handheld called the ANSI code page).
+std::u16string SystemToUtf16(std::string_view bytes);
+std::string Utf16ToSystem(std::u16string_view text);
+
+// File names on disk are the locale's bytes, normally UTF-8.
+std::string PathToNative(std::u16string_view path);
+std::u16string PathFromNative(std::string_view native);
+
+// ASCII-only helpers used by parsers that follow the handheld's rules.
+char16_t AsciiLower(char16_t c);
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+std::u16string ToLowerAscii(std::u16string_view s);
+std::u16string AsciiToUtf16(std::string_view s);
+
+}  // namespace tl

@@ -59,6 +59,13 @@ public:
 
     // --- operations added by later parts go below, each in its own source file.
 
+    // Effects (EngineEffects.cpp). Kind 0 reverb, 1 echo, 2 surround, 3 3D chorus; other kinds are
+    // ignored (Get leaves the record as it was). Takes effect at once, also while playing.
+    void SetEffect(int kind, const EffectParams& p);
+    void GetEffect(int kind, EffectParams& out);
+    void SetBassBoost(int level);        // 0..20
+    int GetBassBoost();
+
 private:
     void DecodeThread();
     bool PrepareOutput();

@@ -1,0 +1,63 @@
+#include "playlist/M3u.h"
+
+#include "platform/Text.h"
+
+namespace tl {
+
+std::u16string CutText(std::u16string_view text, size_t max) {
+    if (text.size() <= max) return std::u16string(text);
+    size_t n = max;
+    if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+    return std::u16string(text.substr(0, n));
+}
+
+std::vector<PlaylistItem> ParseM3u(std::string_view bytes) {
+    std::vector<PlaylistItem> out;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    std::u16string pending;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find('\n', pos);
+        std::string_view line = bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? bytes.size() : end + 1;
+        // A NUL ends the line as it would for the C library's line reader.
+        if (size_t nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+        // Trailing spaces go, and so does the carriage return of a CR LF line end.
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+        if (line.empty()) continue;
+        if (line.rfind("#EXTINF", 0) == 0) {
+            size_t comma = line.find(',');
+            if (comma == std::string_view::npos) continue;
+            std::string_view title = line.substr(comma + 1);
+            while (!title.empty() && title.front() == ' ') title.remove_prefix(1);
+            if (!title.empty()) pending = CutText(SystemToUtf16(title), kMaxTitleChars);
+            continue;
+        }
+        if (line.front() == '#') continue;
+        out.push_back({SystemToUtf16(line), pending});
+        pending.clear();
+    }
+    return out;
+}
+
+std::string FormatM3u(const std::vector<M3uEntry>& entries, std::u16string_view baseFolder) {
+    std::string out = "#EXTM3U\n";
+    for (const auto& e : entries) {
+        int32_t seconds = e.durationMs == 0 ? -1 : e.durationMs / 1000;
+        out += "#EXTINF:" + std::to_string(seconds) + ",";
+        // A line break inside a title would turn its tail into a path line when read back.
+        std::u16string text = e.text;
+        for (auto& c : text)
+            if (c == u'\n' || c == u'\r') c = u' ';
+        out += Utf16ToSystem(text);
+        out += "\n";
+        std::u16string_view path = e.path;
+        if (!baseFolder.empty() && path.size() > baseFolder.size() && path.substr(0, baseFolder.size()) == baseFolder)
+            path.remove_prefix(baseFolder.size());
+        out += Utf16ToSystem(path);
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace tl

@@ -1,0 +1,117 @@
+#pragma once
+// Helpers of the MPEG tests: fixture paths, temporary files, whole-file decoding through the
+// decode pass into memory, and a reference decode by ffmpeg.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+#include "platform/Text.h"
+#include "sources/mpeg/MpegDecodePass.h"
+#include "sources/mpeg/MpegDecoderHolder.h"
+
+namespace tl::test {
+
+inline std::string MpegFixture(const std::string& name) { return std::string(TUNELUME_TEST_DATA) + "/mpeg/" + name; }
+inline std::u16string U16(const std::string& s) { return PathFromNative(s); }
+
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A folder of its own for one test, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tl-mpeg-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::vector<int16_t> ToSamples(const std::vector<uint8_t>& bytes) {
+    std::vector<int16_t> s(bytes.size() / 2);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    return s;
+}
+
+// Collects PCM in fixed-size buffers, like device buffers.
+class MemoryTarget final : public PcmTarget {
+public:
+    explicit MemoryTarget(uint32_t bufferSize = 4608) : size_(bufferSize) {}
+    bool EnsureSpace(uint32_t minBytes) override {
+        if (free_ >= minBytes) return true;
+        Flush();
+        buf_.assign(size_, 0);
+        free_ = size_;
+        ++buffers_;
+        return !interruptAfter_ || buffers_ <= interruptAfter_;
+    }
+    uint8_t* WritePos() override { return buf_.data() + (size_ - free_); }
+    uint32_t BytesFree() const override { return free_; }
+    void Written(uint32_t bytes) override { free_ -= bytes; }
+    bool StopRequested() const override { return false; }
+    void Flush() {
+        pcm.insert(pcm.end(), buf_.begin(), buf_.begin() + (size_ - free_));
+        buf_.clear();
+        free_ = 0;
+    }
+    std::vector<uint8_t> pcm;
+    uint32_t interruptAfter_ = 0;   // 0: never
+
+private:
+    uint32_t size_;
+    uint32_t free_ = 0;
+    uint32_t buffers_ = 0;
+    std::vector<uint8_t> buf_;
+};
+
+// Runs the decode pass over a whole file the way the source does: blocks of `block` bytes, the
+// unconsumed tail carried over, guard bytes at the end.
+inline std::vector<int16_t> DecodeBytes(const std::vector<uint8_t>& file, const StreamFormat& stream,
+                                        MpegDecodeStep& decoder, size_t block = 16384, uint32_t outBuffer = 4608) {
+    MemoryTarget out(outBuffer);
+    std::vector<uint8_t> held;
+    size_t pos = 0;
+    for (;;) {
+        const size_t n = std::min(block - std::min(block, held.size()), file.size() - pos);
+        held.insert(held.end(), file.begin() + static_cast<long>(pos), file.begin() + static_cast<long>(pos + n));
+        pos += n;
+        const bool atEnd = n == 0;
+        if (atEnd) held.insert(held.end(), MAD_BUFFER_GUARD, 0);
+        const DecodePassResult r = RunMpegDecodePass(held.data(), held.size(), stream, decoder, out);
+        if (r.end != DecodePassResult::kNeedInput || atEnd) break;
+        held.erase(held.begin(), held.begin() + static_cast<long>(r.consumed));
+    }
+    out.Flush();
+    return ToSamples(out.pcm);
+}
+
+// ffmpeg's own fixed-point decoder (an independent implementation), as interleaved 16-bit samples.
+inline bool FfmpegDecode(const std::string& path, const std::string& codec, std::vector<int16_t>& out) {
+    TempDir dir;
+    const std::string raw = dir.File("ref.raw");
+    const std::string cmd = "ffmpeg -v error -nostdin -y -c:a " + codec + " -i '" + path + "' -f s16le '" + raw + "'";
+    if (std::system(cmd.c_str()) != 0) return false;
+    out = ToSamples(ReadAll(raw));
+    return !out.empty();
+}
+
+}  // namespace tl::test

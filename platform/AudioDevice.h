@@ -56,7 +56,8 @@ struct AudioDeviceChoice {
 AudioDeviceChoice ParseAudioDeviceChoice(const std::string& spec);
 AudioDeviceChoice AudioDeviceChoiceFromEnv();
 
-// Number of usable output devices for the choice (0 when ALSA finds none).
+// Number of usable output devices for the choice: 0 when a WavFile path's folder takes no new
+// files. An ALSA choice always has one: the sound card, or the Null device that stands in for it.
 int AudioDeviceCount(const AudioDeviceChoice& choice);
 
 // Makes a device for the choice. An ALSA choice whose device does not open falls back to the Null

@@ -1,0 +1,194 @@
+#include "platform/ClockedQueue.h"
+
+#include <algorithm>
+
+namespace tl {
+
+bool ClockedQueue::Start(const PcmFormat& format, AudioDevice::Completion onDone, Sink* sink) {
+    Stop();
+    if (format.BlockAlign() <= 0 || format.sampleRate <= 0) return false;
+    std::lock_guard<std::mutex> g(m_);
+    format_ = format;
+    onDone_ = std::move(onDone);
+    sink_ = sink;
+    queue_.clear();
+    finished_.clear();
+    running_ = true;
+    quit_ = false;
+    playedSomething_ = false;
+    played_ = 0;
+    starved_ = 0;
+    anchor_ = Clock::now();
+    sinceAnchor_ = 0;
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (...) {
+        running_ = false;
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+void ClockedQueue::Stop() {
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (!started_) return;
+    }
+    Reset();
+    {
+        std::lock_guard<std::mutex> g(m_);
+        quit_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard<std::mutex> g(m_);
+    started_ = false;
+    sink_ = nullptr;
+}
+
+void ClockedQueue::Write(WaveHeader* header) {
+    if (!header) return;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (!started_) return;
+        Advance(Clock::now());
+        const uint32_t frames = header->bytesRecorded / static_cast<uint32_t>(format_.BlockAlign());
+        queue_.push_back({header, frames, 0});
+    }
+    cv_.notify_all();
+}
+
+void ClockedQueue::Pause() {
+    std::lock_guard<std::mutex> g(m_);
+    Advance(Clock::now());
+    running_ = false;
+}
+
+void ClockedQueue::Restart() {
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (running_ || !started_) return;
+        running_ = true;
+        anchor_ = Clock::now();
+        sinceAnchor_ = 0;
+    }
+    cv_.notify_all();
+}
+
+void ClockedQueue::Reset() {
+    std::lock_guard<std::mutex> order(deliverM_);
+    std::vector<WaveHeader*> done;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        Advance(Clock::now());
+        // What was heard of the interrupted header still went out.
+        if (!queue_.empty() && queue_.front().done > 0 && sink_) {
+            sink_->Played(queue_.front().header->data,
+                          queue_.front().done * static_cast<uint32_t>(format_.BlockAlign()));
+        }
+        done = TakeFinished(true);
+        running_ = false;
+        played_ = 0;
+        starved_ = 0;
+        playedSomething_ = false;
+    }
+    Deliver(done);
+}
+
+uint64_t ClockedQueue::PlayedFrames() {
+    bool wake = false;
+    uint64_t played;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        Advance(Clock::now());
+        wake = !finished_.empty();
+        played = played_;
+    }
+    if (wake) cv_.notify_all();
+    return played;
+}
+
+void ClockedQueue::Advance(Clock::time_point now) {
+    if (!running_) return;
+    const uint32_t blockAlign = static_cast<uint32_t>(format_.BlockAlign());
+    uint64_t budget = UINT64_MAX;
+    if (paced_) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - anchor_).count();
+        const uint64_t due = ns <= 0 ? 0 : static_cast<uint64_t>(
+            static_cast<unsigned __int128>(ns) * static_cast<uint64_t>(format_.sampleRate) / 1000000000ull);
+        budget = due > sinceAnchor_ ? due - sinceAnchor_ : 0;
+        sinceAnchor_ += budget;
+    }
+    while (!queue_.empty() && budget > 0) {
+        Entry& e = queue_.front();
+        if (e.done == 0 && e.frames > 0 && starved_ > 0) {
+            if (sink_) sink_->Starved(starved_);
+            starved_ = 0;
+        }
+        const uint64_t take = std::min<uint64_t>(budget, e.frames - e.done);
+        e.done += static_cast<uint32_t>(take);
+        played_ += take;
+        if (budget != UINT64_MAX) budget -= take;
+        if (take > 0) playedSomething_ = true;
+        if (e.done >= e.frames) {
+            if (sink_ && e.frames > 0) sink_->Played(e.header->data, e.frames * blockAlign);
+            finished_.push_back(e.header);
+            queue_.pop_front();
+        }
+    }
+    if (paced_ && queue_.empty()) {
+        // The clock ran dry: note the gap, and start counting afresh so no credit builds up.
+        if (playedSomething_ && budget != UINT64_MAX) starved_ += budget;
+        anchor_ = now;
+        sinceAnchor_ = 0;
+    }
+}
+
+std::vector<WaveHeader*> ClockedQueue::TakeFinished(bool all) {
+    std::vector<WaveHeader*> out;
+    out.swap(finished_);
+    if (all) {
+        for (const Entry& e : queue_) out.push_back(e.header);
+        queue_.clear();
+    }
+    return out;
+}
+
+void ClockedQueue::Deliver(const std::vector<WaveHeader*>& headers) {
+    for (WaveHeader* h : headers) {
+        if (onDone_) onDone_(h);
+    }
+}
+
+void ClockedQueue::Run() {
+    for (;;) {
+        std::vector<WaveHeader*> done;
+        {
+            std::unique_lock<std::mutex> order(deliverM_);
+            {
+                std::lock_guard<std::mutex> g(m_);
+                Advance(Clock::now());
+                done = TakeFinished(false);
+            }
+            Deliver(done);
+        }
+        std::unique_lock<std::mutex> g(m_);
+        if (quit_) return;
+        if (!finished_.empty()) continue;
+        if (!running_ || queue_.empty()) {
+            cv_.wait(g, [this] { return quit_ || !finished_.empty() || (running_ && !queue_.empty()); });
+            continue;
+        }
+        if (!paced_) continue;
+        // Sleep until the head header is due (a little cap keeps pauses and writes responsive).
+        const Entry& e = queue_.front();
+        const uint64_t left = e.frames - e.done;
+        auto wait = std::chrono::nanoseconds(left * 1000000000ull / static_cast<uint64_t>(format_.sampleRate));
+        wait = std::min<std::chrono::nanoseconds>(wait, std::chrono::milliseconds(50));
+        cv_.wait_for(g, wait + std::chrono::microseconds(200),
+                     [this] { return quit_ || !finished_.empty(); });
+    }
+}
+
+}  // namespace tl

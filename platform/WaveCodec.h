@@ -41,10 +41,16 @@ public:
     static bool SuggestPcm(std::span<const uint8_t> fmtBody, PcmFormat& out);
 
     bool Open(std::span<const uint8_t> fmtBody, const PcmFormat& out);
-    // Largest source byte count whose conversion yields at most outputBytes (whole blocks).
+    // Largest source byte count whose conversion yields at most outputBytes (whole blocks), after
+    // any output still held back. One block whose output is larger than outputBytes is still
+    // given (its surplus is held back); 0 means the held-back output fills outputBytes already.
+    // Never more than the whole blocks that fit in 4096 bytes, the WAV source's read size.
     uint32_t SourceSizeFor(uint32_t outputBytes) const;
-    // Converts one chunk of whole blocks. Writes at most dstCapacity bytes; sets produced.
-    // Source bytes that were not used are dropped, as the handheld's codec manager did.
+    // Converts one chunk: PCM-like formats in whole frames, compressed ones block by block (a short
+    // last block decodes as the decoder can). Writes at most dstCapacity bytes, held-back output
+    // first, and sets produced; output beyond dstCapacity is held back for the next call, so a call
+    // with srcBytes 0 drains it. A block the decoder rejects is skipped; false only when the codec
+    // cannot work at all (not open, out of memory).
     bool Convert(const uint8_t* src, uint32_t srcBytes, uint8_t* dst, uint32_t dstCapacity, uint32_t& produced);
     void Reset();
     void Close();

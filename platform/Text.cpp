@@ -46,16 +46,13 @@ bool IsAsciiCharset(const char* cs) {
 
 // One iconv conversion of a whole buffer. Undecodable input is skipped one byte (or one unit) at a
 // time with a replacement written in its place.
-bool IconvAll(const std::string& to, const std::string& from, std::string_view in, std::string& out,
-              std::string_view replacement) {
-    iconv_t cd = iconv_open(to.c_str(), from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+void IconvRun(iconv_t cd, size_t unit, std::string_view in, std::string& out, std::string_view replacement) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.clear();
     out.reserve(in.size() * 2 + 16);
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
     char buf[4096];
-    const size_t unit = from.rfind("UTF-16", 0) == 0 ? 2 : 1;
     while (srcLeft > 0) {
         char* dst = buf;
         size_t dstLeft = sizeof buf;
@@ -75,9 +72,18 @@ bool IconvAll(const std::string& to, const std::string& from, std::string_view i
     size_t dstLeft = sizeof buf;
     iconv(cd, nullptr, nullptr, &dst, &dstLeft);
     out.append(buf, static_cast<size_t>(dst - buf));
+}
+
+bool IconvAll(const std::string& to, const std::string& from, std::string_view in, std::string& out,
+              std::string_view replacement) {
+    iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    IconvRun(cd, from.rfind("UTF-16", 0) == 0 ? 2 : 1, in, out, replacement);
     iconv_close(cd);
     return true;
 }
+
+constexpr std::string_view kUtf16LeReplacement("\xFD\xFF", 2);
 
 std::u16string FromUtf16LeBytes(const std::string& b) {
     std::u16string r(b.size() / 2, u'\0');
@@ -166,17 +172,44 @@ std::string CodePageCharset(uint32_t codePage) {
 }
 
 std::optional<std::u16string> DecodeCharset(std::string_view bytes, const std::string& charset) {
-    if (charset == "UTF-8") return Utf8ToUtf16(bytes);
+    if (IsUtf8Charset(charset)) return Utf8ToUtf16(bytes);
     std::string out;
-    if (!IconvAll("UTF-16LE", charset, bytes, out, std::string_view("\xFD\xFF", 2))) return std::nullopt;
+    if (!IconvAll("UTF-16LE", charset, bytes, out, kUtf16LeReplacement)) return std::nullopt;
     return FromUtf16LeBytes(out);
 }
 
 std::optional<std::string> EncodeCharset(std::u16string_view text, const std::string& charset) {
-    if (charset == "UTF-8") return Utf16ToUtf8(text);
+    if (IsUtf8Charset(charset)) return Utf16ToUtf8(text);
     std::string out;
     if (!IconvAll(charset, "UTF-16LE", ToUtf16LeBytes(text), out, "?")) return std::nullopt;
     return out;
+}
+
+bool IsUtf8Charset(const std::string& charset) {
+    std::string c;
+    for (char ch : charset) c += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+    return c == "UTF-8" || c == "UTF8";
+}
+
+CharsetDecoder::CharsetDecoder(const std::string& charset) {
+    if (IsUtf8Charset(charset)) {
+        utf8_ = true;
+        return;
+    }
+    iconv_t cd = iconv_open("UTF-16LE", charset.c_str());
+    if (cd != reinterpret_cast<iconv_t>(-1)) cd_ = cd;
+    if (charset.rfind("UTF-16", 0) == 0) unit_ = 2;
+}
+
+CharsetDecoder::~CharsetDecoder() {
+    if (cd_ != nullptr) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+std::u16string CharsetDecoder::Decode(std::string_view bytes) {
+    if (utf8_) return Utf8ToUtf16(bytes);
+    if (cd_ == nullptr || bytes.empty()) return {};
+    IconvRun(static_cast<iconv_t>(cd_), unit_, bytes, scratch_, kUtf16LeReplacement);
+    return FromUtf16LeBytes(scratch_);
 }
 
 std::u16string SystemToUtf16(std::string_view bytes) {

@@ -25,6 +25,29 @@ std::optional<std::u16string> DecodeCharset(std::string_view bytes, const std::s
 // UTF-16 to a charset; characters it cannot hold become '?'. nullopt when the charset is unknown.
 std::optional<std::string> EncodeCharset(std::u16string_view text, const std::string& charset);
 
+// "UTF-8" or "UTF8" in any case.
+bool IsUtf8Charset(const std::string& charset);
+
+// DecodeCharset for many small pieces of one charset (a file read line by line): the converter is
+// opened once. Each Decode starts from the initial shift state. Not thread-safe; one per reader.
+class CharsetDecoder {
+public:
+    explicit CharsetDecoder(const std::string& charset);
+    ~CharsetDecoder();
+    CharsetDecoder(const CharsetDecoder&) = delete;
+    CharsetDecoder& operator=(const CharsetDecoder&) = delete;
+
+    bool Valid() const { return utf8_ || cd_ != nullptr; }  // false: iconv does not know it
+    // Same rules as DecodeCharset; empty when the decoder is not valid.
+    std::u16string Decode(std::string_view bytes);
+
+private:
+    bool utf8_ = false;
+    void* cd_ = nullptr;  // iconv_t
+    size_t unit_ = 1;     // bytes skipped past an undecodable unit
+    std::string scratch_;
+};
+
 // The system code page in both directions (what the handheld called the ANSI code page).
 std::u16string SystemToUtf16(std::string_view bytes);
 std::string Utf16ToSystem(std::u16string_view text);

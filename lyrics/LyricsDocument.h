@@ -1,0 +1,82 @@
+#pragma once
+// The lyrics of the track loaded in the player: lines, cues (timed references to lines, sorted by
+// start time and closed by an end marker at 1e30 s) and the eleven-slot window around the line
+// that belongs to a play position.
+//
+// Thread rule: every operation runs on the user-interface thread (the lyrics view's timer, the
+// commands, the editor). The document has no lock. Window slots and the references the accessors
+// return point into the line list; they stay valid until the next LoadForTrack, LoadFromBytes or
+// Clear.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lyrics/LrcParser.h"
+#include "lyrics/LyricTypes.h"
+#include "lyrics/LyricsLookup.h"
+
+namespace tl {
+
+class LyricsDocument {
+public:
+    LyricsDocument();
+    LyricsDocument(const LyricsDocument&) = delete;
+    LyricsDocument& operator=(const LyricsDocument&) = delete;
+
+    // Replaces the contents with the lyrics of a track: the ".lrc" file of LyricsPathForTrack, read
+    // as LRC, or else the ".txt" file beside it, read as plain text. True when one was read. When
+    // neither opens, the document holds one line without text and only the end marker, and loaded
+    // stays false.
+    bool LoadForTrack(const std::u16string& trackPath, const LyricsOptions& options);
+    // The same from the bytes of a file already in memory (always "found").
+    void LoadFromBytes(std::string_view fileBytes, LyricsFileKind kind, uint32_t codePage);
+    void Clear();
+
+    // Queries for a play position t in seconds. Each returns the window, or null when there is
+    // nothing to show. The full scans find the last cue whose start is not after t (the first cue
+    // when t lies before every cue). The cursor scans do the same from the cursor, but leave the
+    // window unchanged when t lies before the cue at the cursor. The window variants fill all eleven
+    // slots; the current-line variants write slot 5 only.
+    const LyricWindow* FindCurrentLine(double t);
+    const LyricWindow* FindWindow(double t);
+    const LyricWindow* FindCurrentLineFromCursor(double t);
+    const LyricWindow* FindWindowFromCursor(double t);
+
+    // Adds seconds to every cue from the cursor on (not the end marker) when lyrics are loaded.
+    // Times are not clamped and the order does not change.
+    void ShiftAll(double seconds);
+
+    bool Loaded() const { return loaded_; }
+    double Offset() const { return offset_; }
+    size_t Cursor() const { return cursor_; }
+    const LyricWindow& Window() const { return window_; }
+    const std::vector<LyricLine>& Lines() const { return lines_; }
+    // Changes whenever the contents are replaced or cleared (not on shifts or edits of times).
+    uint64_t Generation() const { return generation_; }
+
+    // For the lyrics editor and the writers. Cue indices run over the real cues, 0..CueCount()-1;
+    // the end marker is never among them.
+    int CueCount() const { return cues_.empty() ? 0 : static_cast<int>(cues_.size()) - 1; }
+    const LyricCue& Cue(int i) const { return cues_[static_cast<size_t>(i)]; }
+    const LyricLine& CueLine(int i) const { return lines_[static_cast<size_t>(Cue(i).line)]; }
+    double CueTime(int i) const { return Cue(i).start; }
+    // Ignored for an index out of range or a time that is not finite or not before the end marker.
+    void SetCueTime(int i, double seconds);
+    // Sorts the cues by start time (stable); the end marker stays last.
+    void SortCues();
+
+private:
+    const LyricWindow* Fill(size_t current, bool wholeWindow);
+    size_t FirstCueAfter(size_t from, double t) const;
+
+    std::vector<LyricCue> cues_;   // real cues then the end marker (after the first load)
+    std::vector<LyricLine> lines_;
+    double offset_ = 0.0;
+    size_t cursor_ = 0;
+    bool loaded_ = false;
+    LyricWindow window_;
+    uint64_t generation_ = 0;
+};
+
+}  // namespace tl

@@ -20,7 +20,7 @@ std::u16string_view TagText(const char16_t (&field)[kTagChars]) {
 
 }  // namespace
 
-Playlist::Playlist(PlaybackPort& player, LyricsPort& lyrics, PlaylistSettings& settings,
+Playlist::Playlist(PlaybackPort& player, LyricsPort& lyrics, SettingsStore& settings,
                    PlaylistListener* listener)
     : player_(player), lyrics_(lyrics), settings_(settings), listener_(listener) {}
 

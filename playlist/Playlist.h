@@ -14,6 +14,7 @@
 #include "playlist/PlaylistEntry.h"
 #include "playlist/PlaylistPorts.h"
 #include "playlist/PointerList.h"
+#include "settings/SettingsStore.h"
 
 namespace tl {
 
@@ -48,8 +49,10 @@ constexpr uint32_t COMMAND_LIST_TAG = 563;
 
 class Playlist {
 public:
-    // The ports must outlive the playlist; the listener may be null.
-    Playlist(PlaybackPort& player, LyricsPort& lyrics, PlaylistSettings& settings,
+    // The ports and the settings must outlive the playlist; the listener may be null. Of the
+    // settings it uses "Repeat", "Shuffle", "AddExisting", "SearchSubFolders", "Resume",
+    // "ResumeTrack", "ResumeTime", "PlayOnStart", "SaveDefPlayList" and the plug-in extensions.
+    Playlist(PlaybackPort& player, LyricsPort& lyrics, SettingsStore& settings,
              PlaylistListener* listener = nullptr);
     Playlist(const Playlist&) = delete;
     Playlist& operator=(const Playlist&) = delete;
@@ -60,7 +63,7 @@ public:
     int32_t Count() const { return entries_.Count(); }
     int32_t CurrentIndex() const { return current_; }
     const PlaylistEntry* Entry(int32_t i) const { return entries_.Get(i); }
-    PlaylistSettings& Settings() { return settings_; }
+    SettingsStore& Settings() { return settings_; }
 
     // --- adding, removing, moving, sorting
     bool AddEntry(const std::u16string& path, const std::u16string& title = {});
@@ -131,7 +134,7 @@ private:
 
     PlaybackPort& player_;
     LyricsPort& lyrics_;
-    PlaylistSettings& settings_;
+    SettingsStore& settings_;
     PlaylistListener* listener_;
 
     PointerList<PlaylistEntry> entries_;

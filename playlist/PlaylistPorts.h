@@ -6,7 +6,6 @@
 // the playlist); the engine's own threads never reach the playlist.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/Types.h"
 
@@ -66,21 +65,6 @@ public:
     virtual void OnPlayEntry() {}
     // Selection and focus bits of a row, kept across a sort.
     virtual uint32_t RowState(int32_t index) { return 0; }
-};
-
-// The settings the playlist reads and writes (the settings store keeps them between runs).
-struct PlaylistSettings {
-    int32_t repeat = 0;            // "Repeat": 0 none, 1 all, 2 one
-    int32_t shuffle = 0;           // "Shuffle"
-    int32_t addExisting = 0;       // "AddExisting": the same path may be added twice
-    int32_t searchSubFolders = 0;  // "SearchSubFolders"
-    int32_t resume = 0;            // "Resume"
-    int32_t resumeTrack = -1;      // "ResumeTrack"
-    int32_t resumeTime = 0;        // "ResumeTime", ms
-    int32_t playOnStart = 0;       // "PlayOnStart"
-    int32_t saveDefPlayList = 1;   // "SaveDefPlayList"
-    // Extensions declared by decoder plug-ins, without the dot, not built in, no duplicates.
-    std::vector<std::u16string> pluginExtensions;
 };
 
 enum RepeatMode : int32_t { kRepeatNone = 0, kRepeatAll = 1, kRepeatOne = 2 };

@@ -95,7 +95,7 @@ protected:
     TempDir dir;
     FakePlayer player;
     FakeLyrics lyrics;
-    PlaylistSettings settings;
+    SettingsStore settings;
     Playlist list{player, lyrics, settings};
 
     std::string PathOf(int32_t i) { return Utf16ToUtf8(list.Entry(i)->path); }
@@ -247,7 +247,7 @@ TEST_F(StartupTest, ResumeTrackOutOfRangeOpensTheFirst) {
     for (int32_t track : {3, -1, -7}) {
         FakePlayer p;
         FakeLyrics l;
-        PlaylistSettings s;
+        SettingsStore s;
         s.resume = 1;
         s.resumeTrack = track;
         s.resumeTime = 5000;

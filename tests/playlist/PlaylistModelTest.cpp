@@ -11,7 +11,7 @@ protected:
     TempDir dir;
     FakePlayer player;
     FakeLyrics lyrics;
-    PlaylistSettings settings;
+    SettingsStore settings;
     Playlist* listPtr = nullptr;
     RowView view{listPtr};
     Playlist list{player, lyrics, settings, &view};

@@ -118,6 +118,9 @@ void WaveOutput::Impl::RefillOne() {
     }
     dh.bufferLength = size;
     dh.bytesRecorded = size;
+    // Tell a device that is not real time which part is filler.
+    dh.flags = fill < size ? kWaveFlagPadded : 0;
+    dh.reserved = fill;
     device->Write(&dh);
     nextDevice = (nextDevice + 1) % kDeviceBuffers;
 }

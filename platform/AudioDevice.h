@@ -27,6 +27,12 @@ struct PcmFormat {
 
 enum class DeviceOpenResult { Ok, Busy, Error };
 
+// Set in WaveHeader::flags by a writer that pads with silence to keep the device running (the
+// always-open output): WaveHeader::reserved holds the count of real bytes at the start and the
+// rest is filler. A device that does not play in real time plays such a buffer by the clock and
+// leaves the filler out of what it records.
+constexpr uint32_t kWaveFlagPadded = 0x00010000u;
+
 class AudioDevice {
 public:
     using Completion = std::function<void(WaveHeader*)>;

@@ -54,7 +54,7 @@ void ClockedQueue::Write(WaveHeader* header) {
         if (!started_) return;
         Advance(Clock::now());
         const uint32_t frames = header->bytesRecorded / static_cast<uint32_t>(format_.BlockAlign());
-        queue_.push_back({header, frames, 0});
+        queue_.push_back({header, frames, 0, (header->flags & kWaveFlagPadded) != 0});
     }
     cv_.notify_all();
 }
@@ -84,8 +84,8 @@ void ClockedQueue::Reset() {
         Advance(Clock::now());
         // What was heard of the interrupted header still went out.
         if (!queue_.empty() && queue_.front().done > 0 && sink_) {
-            sink_->Played(queue_.front().header->data,
-                          queue_.front().done * static_cast<uint32_t>(format_.BlockAlign()));
+            const uint32_t bytes = SinkBytes(queue_.front(), queue_.front().done);
+            if (bytes > 0) sink_->Played(queue_.front().header->data, bytes);
         }
         done = TakeFinished(true);
         running_ = false;
@@ -109,37 +109,53 @@ uint64_t ClockedQueue::PlayedFrames() {
     return played;
 }
 
+uint32_t ClockedQueue::SinkBytes(const Entry& e, uint32_t frames) const {
+    const uint32_t blockAlign = static_cast<uint32_t>(format_.BlockAlign());
+    uint32_t bytes = frames * blockAlign;
+    if (e.padded && !paced_) {
+        const uint32_t real = static_cast<uint32_t>(std::min<uintptr_t>(e.header->reserved, e.frames * blockAlign));
+        bytes = std::min(bytes, real / blockAlign * blockAlign);
+    }
+    return bytes;
+}
+
 void ClockedQueue::Advance(Clock::time_point now) {
     if (!running_) return;
-    const uint32_t blockAlign = static_cast<uint32_t>(format_.BlockAlign());
-    uint64_t budget = UINT64_MAX;
-    if (paced_) {
+    auto due = [&]() -> uint64_t {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - anchor_).count();
-        const uint64_t due = ns <= 0 ? 0 : static_cast<uint64_t>(
-            static_cast<unsigned __int128>(ns) * static_cast<uint64_t>(format_.sampleRate) / 1000000000ull);
-        budget = due > sinceAnchor_ ? due - sinceAnchor_ : 0;
-        sinceAnchor_ += budget;
-    }
-    while (!queue_.empty() && budget > 0) {
+        return ns <= 0 ? 0 : static_cast<uint64_t>(static_cast<unsigned __int128>(ns) *
+                                                   static_cast<uint64_t>(format_.sampleRate) / 1000000000ull);
+    };
+    while (!queue_.empty()) {
         Entry& e = queue_.front();
-        if (e.done == 0 && e.frames > 0 && starved_ > 0) {
+        const uint64_t left = e.frames - e.done;
+        uint64_t take = left;
+        if (paced_ || e.padded) {
+            const uint64_t d = due();
+            take = std::min(left, d > sinceAnchor_ ? d - sinceAnchor_ : 0);
+            sinceAnchor_ += take;
+        } else {
+            // Unpaced data: the clock starts afresh at the next buffer it has to pace.
+            anchor_ = now;
+            sinceAnchor_ = 0;
+        }
+        if (e.done == 0 && take > 0 && starved_ > 0) {
             if (sink_) sink_->Starved(starved_);
             starved_ = 0;
         }
-        const uint64_t take = std::min<uint64_t>(budget, e.frames - e.done);
         e.done += static_cast<uint32_t>(take);
         played_ += take;
-        if (budget != UINT64_MAX) budget -= take;
         if (take > 0) playedSomething_ = true;
-        if (e.done >= e.frames) {
-            if (sink_ && e.frames > 0) sink_->Played(e.header->data, e.frames * blockAlign);
-            finished_.push_back(e.header);
-            queue_.pop_front();
-        }
+        if (e.done < e.frames) break;   // the clock has not reached its end yet
+        const uint32_t bytes = SinkBytes(e, e.frames);
+        if (sink_ && bytes > 0) sink_->Played(e.header->data, bytes);
+        finished_.push_back(e.header);
+        queue_.pop_front();
     }
-    if (paced_ && queue_.empty()) {
-        // The clock ran dry: note the gap, and start counting afresh so no credit builds up.
-        if (playedSomething_ && budget != UINT64_MAX) starved_ += budget;
+    if (queue_.empty()) {
+        // Ran dry: a paced device notes the gap; either way no credit builds up on the clock.
+        const uint64_t d = due();
+        if (paced_ && playedSomething_ && d > sinceAnchor_) starved_ += d - sinceAnchor_;
         anchor_ = now;
         sinceAnchor_ = 0;
     }
@@ -180,7 +196,7 @@ void ClockedQueue::Run() {
             cv_.wait(g, [this] { return quit_ || !finished_.empty() || (running_ && !queue_.empty()); });
             continue;
         }
-        if (!paced_) continue;
+        if (!paced_ && !queue_.front().padded) continue;
         // Sleep until the head header is due (a little cap keeps pauses and writes responsive).
         const Entry& e = queue_.front();
         const uint64_t left = e.frames - e.done;

@@ -3,6 +3,9 @@
 // clock (or, unpaced, as fast as a thread can take them) and completed in order on the queue's
 // own thread. The Null and WavFile devices share it; a Sink sees the frames as they are played.
 //
+// Unpaced, a buffer marked kWaveFlagPadded is still played by the clock (so an always-open
+// writer does not spin) and only its real bytes reach the sink.
+//
 // Threads: Start/Stop/Write/Pause/Restart/Reset/PlayedFrames from any thread (the device's
 // callers). Completions run on the queue's thread, or on the caller's thread inside Reset and
 // Stop, never with the queue's state lock held. Sink calls run under the state lock, on whichever
@@ -52,8 +55,12 @@ private:
     struct Entry {
         WaveHeader* header;
         uint32_t frames;
-        uint32_t done;   // frames already played
+        uint32_t done;     // frames already played
+        bool padded;       // kWaveFlagPadded: played by the clock even when unpaced
     };
+
+    // Whole bytes of an entry's first `frames` frames that go to the sink.
+    uint32_t SinkBytes(const Entry& e, uint32_t frames) const;
 
     void Run();
     // Moves the clock to now: plays frames, moves finished headers to finished_. Needs m_.

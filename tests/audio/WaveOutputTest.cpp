@@ -516,3 +516,29 @@ TEST(WaveOutputNormal, VolumeIsKeptAcrossOpensAndReachesTheDevice) {
 
 }  // namespace
 }  // namespace tl::test
+
+namespace tl::test {
+namespace {
+
+TEST(WaveOutputAlwaysOpen, FastRecordingHoldsOnlyTheRealData) {
+    // The output thread pads with silence; a fast recording leaves the padding out (and plays it
+    // by the clock, so the thread does not spin), so the file is exactly what was queued.
+    const std::string path = TempPath("always-open-fast.wav");
+    WaveOutput out(FastWav(path));
+    ASSERT_TRUE(out.SetParams(200, true, false));
+    ASSERT_TRUE(out.Open(2, 22050, 16));
+    std::vector<int16_t> samples(22050 * 2 / 2);   // half a second of a ramp
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i * 3 - 10000);
+    const Bytes input = Pcm16(samples);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));   // idle first
+    QueueAll(out, input);
+    ASSERT_TRUE(WaitUntil([&] { return out.IsDrained(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));   // idle after
+    out.Close();
+    const WavFile w = ParseWav(ReadFile(path));
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(w.data, input);
+}
+
+}  // namespace
+}  // namespace tl::test

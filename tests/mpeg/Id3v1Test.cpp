@@ -9,7 +9,7 @@
 namespace tl {
 namespace {
 
-using test::TempDir;
+using mpegtest::TempDir;
 
 std::array<uint8_t, 128> Tag(const char* title, const char* artist, const char* album, const char* year,
                              const uint8_t comment[30], uint8_t genre) {
@@ -82,18 +82,18 @@ TEST(Id3v1, ReadsTheLastBytesOfAFile) {
     const auto tag = Tag("Title", "Artist", "Album", "2001", comment, 146);
     std::vector<uint8_t> bytes(1000, 0xAA);
     bytes.insert(bytes.end(), tag.begin(), tag.end());
-    test::WriteAll(dir.File("a.mp3"), bytes);
+    mpegtest::WriteAll(dir.File("a.mp3"), bytes);
     TrackTagInfo info;
-    ASSERT_TRUE(ReadId3v1(test::U16(dir.File("a.mp3")), info));
+    ASSERT_TRUE(ReadId3v1(mpegtest::U16(dir.File("a.mp3")), info));
     EXPECT_EQ(Str(info.title), u"Title");
     EXPECT_EQ(Str(info.genre), u"Jpop");
 
     // Too short, and missing.
-    test::WriteAll(dir.File("short.mp3"), std::vector<uint8_t>(tag.begin(), tag.begin() + 127));
-    EXPECT_FALSE(ReadId3v1(test::U16(dir.File("short.mp3")), info));
-    EXPECT_FALSE(ReadId3v1(test::U16(dir.File("missing.mp3")), info));
+    mpegtest::WriteAll(dir.File("short.mp3"), std::vector<uint8_t>(tag.begin(), tag.begin() + 127));
+    EXPECT_FALSE(ReadId3v1(mpegtest::U16(dir.File("short.mp3")), info));
+    EXPECT_FALSE(ReadId3v1(mpegtest::U16(dir.File("missing.mp3")), info));
     // The lame fixture carries one at the end.
-    ASSERT_TRUE(ReadId3v1(test::U16(test::MpegFixture("id3v2.mp3")), info));
+    ASSERT_TRUE(ReadId3v1(mpegtest::U16(mpegtest::MpegFixture("id3v2.mp3")), info));
     EXPECT_EQ(Str(info.title), u"Front Tagged");
     EXPECT_EQ(Str(info.artist), u"Tunelume");
     EXPECT_EQ(info.year, 2024);

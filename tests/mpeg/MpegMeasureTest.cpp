@@ -9,7 +9,7 @@
 namespace tl {
 namespace {
 
-using test::TempDir;
+using mpegtest::TempDir;
 
 struct Expect {
     StreamFormat format;
@@ -58,7 +58,7 @@ TEST(MpegMeasure, FixturesByEstimateAndByScan) {
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.file);
         FileReader f;
-        ASSERT_TRUE(f.Open(test::U16(test::MpegFixture(c.file))));
+        ASSERT_TRUE(f.Open(mpegtest::U16(mpegtest::MpegFixture(c.file))));
         MpegLength estimate, scan;
         f.Seek(100, FileReader::kBegin);
         ASSERT_TRUE(MeasureByEstimate(f, estimate));
@@ -92,9 +92,9 @@ std::vector<uint8_t> Be(const char* tag, std::initializer_list<uint8_t> rest) {
 
 bool Measure(const std::vector<uint8_t>& bytes, bool scan, MpegLength& out) {
     TempDir dir;
-    test::WriteAll(dir.File("m.mp3"), bytes);
+    mpegtest::WriteAll(dir.File("m.mp3"), bytes);
     FileReader f;
-    if (!f.Open(test::U16(dir.File("m.mp3")))) return false;
+    if (!f.Open(mpegtest::U16(dir.File("m.mp3")))) return false;
     return scan ? MeasureByScan(f, out) : MeasureByEstimate(f, out);
 }
 

@@ -14,7 +14,7 @@
 #include "sources/mpeg/MpegDecodePass.h"
 #include "sources/mpeg/MpegDecoderHolder.h"
 
-namespace tl::test {
+namespace tl::mpegtest {
 
 inline std::string MpegFixture(const std::string& name) { return std::string(TUNELUME_TEST_DATA) + "/mpeg/" + name; }
 inline std::u16string U16(const std::string& s) { return PathFromNative(s); }
@@ -69,7 +69,7 @@ public:
     void Written(uint32_t bytes) override { free_ -= bytes; }
     bool StopRequested() const override { return false; }
     void Flush() {
-        pcm.insert(pcm.end(), buf_.begin(), buf_.begin() + (size_ - free_));
+        if (!buf_.empty()) pcm.insert(pcm.end(), buf_.begin(), buf_.begin() + (size_ - free_));
         buf_.clear();
         free_ = 0;
     }
@@ -114,4 +114,4 @@ inline bool FfmpegDecode(const std::string& path, const std::string& codec, std:
     return !out.empty();
 }
 
-}  // namespace tl::test
+}  // namespace tl::mpegtest

@@ -2,6 +2,8 @@
 # Recreates the MPEG audio fixtures of this folder with Debian's sox, lame and ffmpeg
 # (lame 3.100, ffmpeg 5.1). Run from anywhere: bash make-fixtures.sh
 set -euo pipefail
+# The noise is random: a re-run gives other bytes, and the numbers the tests expect must then be
+# checked again (they were checked against an independent walk of the frame headers).
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -14,6 +16,8 @@ sox "$tmp/src.wav" "$tmp/half.wav" trim 0 0.5
 
 # MPEG-1 Layer III, constant 128 kbit/s (lame writes an "Info" frame first).
 lame --quiet --noreplaygain -b 128 "$tmp/src.wav" cbr128.mp3
+# MPEG-1 Layer III, 48000 Hz at 128 kbit/s: every frame is exactly 384 bytes (seeking tests).
+lame --quiet --noreplaygain -b 128 --resample 48 "$tmp/src.wav" cbr48k.mp3
 # MPEG-1 Layer III, variable bit rate with a "Xing" frame.
 lame --quiet --noreplaygain -V 4 "$tmp/src.wav" vbr.mp3
 # MPEG-2 Layer III, 22050 Hz mono, 32 kbit/s.
@@ -28,4 +32,4 @@ lame --quiet --noreplaygain -b 64 --resample 44.1 --add-id3v2 --pad-id3v2-size 3
   "$tmp/half.wav" id3v2.mp3
 # Layer III inside a RIFF WAVE file with format tag 0x55.
 ffmpeg -v error -y -i "$tmp/half.wav" -c:a libmp3lame -b:a 64k -f wav riff-wave.wav
-ls -l cbr128.mp3 vbr.mp3 mpeg2-22k.mp3 mpeg25-8k.mp3 layer2.mp2 id3v2.mp3 riff-wave.wav
+ls -l cbr128.mp3 cbr48k.mp3 vbr.mp3 mpeg2-22k.mp3 mpeg25-8k.mp3 layer2.mp2 id3v2.mp3 riff-wave.wav

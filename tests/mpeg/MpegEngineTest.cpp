@@ -1,0 +1,287 @@
+// MPEG files through the whole engine: opening by content, format, tags and probes, playback into
+// the WavFile device compared with the decoder's own output, seeking, damaged files, the
+// equaliser's record and the PCM preamp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "../engine/EngineTestSupport.h"
+#include "MpegTestUtil.h"
+#include "sources/mpeg/MpegMeasure.h"
+#include "sources/mpeg/MpegSource.h"
+
+namespace tl {
+namespace {
+
+using mpegtest::MpegFixture;
+using test::Harness;
+using test::ReadWav;
+using test::TempPath;
+using test::WavContents;
+using test::WavFactory;
+
+StreamFormat MeasuredFormat(const std::string& path) {
+    FileReader f;
+    MpegLength m;
+    EXPECT_TRUE(f.Open(mpegtest::U16(path)));
+    EXPECT_TRUE(MeasureByEstimate(f, m));
+    return m.format;
+}
+
+// What the decoder gives for these bytes with a fresh decoder and the given equaliser.
+std::vector<int16_t> Decoded(const std::vector<uint8_t>& bytes, const StreamFormat& f, const EqualizerSettings& eq = {}) {
+    MpegDecoderHolder holder;
+    holder.SetEqualizer(eq);
+    EXPECT_TRUE(holder.Create(f.channels));
+    return mpegtest::DecodeBytes(bytes, f, holder);
+}
+
+std::vector<int16_t> Samples(const WavContents& w) { return mpegtest::ToSamples(w.data); }
+
+struct Render {
+    WavContents wav;
+    intptr_t stopped = -1;
+};
+
+Render Play(const std::string& path, const std::string& outName, int64_t seekMs = -1,
+            const EqualizerSettings* eq = nullptr, bool scan = false) {
+    const std::string out = TempPath(outName);
+    Harness h(WavFactory(out, true));
+    if (scan) {
+        OutputOptions o = h.Options();
+        o.scanCompletely = 1;
+        EXPECT_TRUE(h.engine().SetOutputOptions(o));
+    }
+    if (eq) h.engine().SetEqualizer(*eq);
+    EXPECT_TRUE(h.Open(path)) << path;
+    if (seekMs >= 0) EXPECT_TRUE(h.engine().Seek(seekMs));
+    EXPECT_TRUE(h.engine().Play());
+    Render r;
+    r.stopped = h.WaitStopped();
+    r.wav = ReadWav(out);
+    return r;
+}
+
+TEST(MpegEngine, OpensByContentAndReportsTheFormat) {
+    const struct {
+        const char* file;
+        TrackFormatInfo info;   // version, layer, channels, rate, kbps, duration ms
+    } cases[] = {
+        {"cbr128.mp3", {1, 3, 2, 44100, 128, 1071}},      // 41 * 1152 samples
+        {"vbr.mp3", {1, 3, 2, 44100, 111, 1044}},         // Xing: 40 frames
+        {"mpeg2-22k.mp3", {2, 3, 1, 22050, 32, 1071}},
+        {"mpeg25-8k.mp3", {3, 3, 1, 8000, 32, 576}},      // Xing missed: 8 frames estimated
+        {"layer2.mp2", {1, 2, 2, 44100, 96, 1018}},
+        {"id3v2.mp3", {1, 3, 2, 44100, 64, 653}},
+        {"riff-wave.wav", {1, 3, 2, 44100, 64, 548}},     // MPEG comes before WAV
+    };
+    Harness h(test::NullFactory());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(h.Open(MpegFixture(c.file)));
+        EXPECT_EQ(h.engine().GetSourceType(), kSourceMpeg);
+        TrackFormatInfo info{};
+        h.engine().GetFormatInfo(info);
+        EXPECT_EQ(info.version, c.info.version);
+        EXPECT_EQ(info.layer, c.info.layer);
+        EXPECT_EQ(info.channels, c.info.channels);
+        EXPECT_EQ(info.sampleRate, c.info.sampleRate);
+        EXPECT_EQ(info.kbps, c.info.kbps);
+        EXPECT_EQ(info.durationMs, c.info.durationMs);
+    }
+    // With scanCompletely the exact length: 17 frames of 576 at 8000 Hz.
+    OutputOptions o = h.Options();
+    o.scanCompletely = 1;
+    ASSERT_TRUE(h.engine().SetOutputOptions(o));
+    ASSERT_TRUE(h.Open(MpegFixture("mpeg25-8k.mp3")));
+    EXPECT_EQ(h.engine().GetDuration(), 1224);
+    // A PCM WAV is still the WAV source's.
+    const std::string wav = TempPath("pcm.wav");
+    test::WriteBytes(wav, test::PcmWav(2, 44100, 16, test::Sine16(2, 44100, 4410, 440)));
+    ASSERT_TRUE(h.Open(wav));
+    EXPECT_EQ(h.engine().GetSourceType(), kSourceWav);
+}
+
+TEST(MpegEngine, TagsProbesAndGenres) {
+    Harness h(test::NullFactory());
+    PlayerEngine& e = h.engine();
+    TrackTagInfo tags;
+    EXPECT_FALSE(e.GetTags(tags));   // nothing open
+    ASSERT_TRUE(h.Open(MpegFixture("id3v2.mp3")));
+    ASSERT_TRUE(e.GetTags(tags));
+    EXPECT_EQ(std::u16string(tags.title), u"Front Tagged");
+    EXPECT_EQ(std::u16string(tags.genre), u"Jazz");
+    ASSERT_TRUE(h.Open(MpegFixture("cbr128.mp3")));
+    EXPECT_FALSE(e.GetTags(tags));   // no ID3v1 tag
+
+    TrackTagInfo other;
+    EXPECT_TRUE(e.ReadFileTags(mpegtest::U16(MpegFixture("id3v2.mp3")), other));
+    EXPECT_EQ(other.track, 3);
+    // A WAV file ending in "TAG..." is not an MPEG file, so its bytes are not read as a tag.
+    test::Bytes wavBytes = test::PcmWav(1, 8000, 16, test::Sine16(1, 8000, 800, 440));
+    std::vector<uint8_t> fake(128, ' ');
+    fake[0] = 'T', fake[1] = 'A', fake[2] = 'G';
+    wavBytes.insert(wavBytes.end(), fake.begin(), fake.end());
+    const std::string wav = TempPath("tagged.wav");
+    test::WriteBytes(wav, wavBytes);
+    EXPECT_FALSE(e.ReadFileTags(mpegtest::U16(wav), other));
+    ASSERT_TRUE(h.Open(wav));
+    EXPECT_FALSE(e.GetTags(tags));
+
+    EXPECT_TRUE(e.IsPlayableFile(mpegtest::U16(MpegFixture("layer2.mp2"))));
+    EXPECT_TRUE(e.IsPlayableFile(mpegtest::U16(wav)));
+    const std::string text = TempPath("notes.txt");
+    test::WriteBytes(text, test::Bytes(5000, 'x'));
+    EXPECT_FALSE(e.IsPlayableFile(mpegtest::U16(text)));
+    EXPECT_FALSE(e.IsPlayableFile(mpegtest::U16(TempPath("missing.mp3"))));
+
+    char16_t name[23] = u"untouched";
+    e.GenreName(200, name);
+    EXPECT_EQ(std::u16string(name), u"untouched");
+    e.GenreName(67, name);
+    EXPECT_EQ(std::u16string(name), u"Psychadelic");
+}
+
+// The engine's output is exactly what the decoder gives (which matches ffmpeg, see MpegDecodeTest).
+TEST(MpegEngine, PlaysEveryFrameToTheDevice) {
+    for (const char* file : {"cbr128.mp3", "mpeg2-22k.mp3", "mpeg25-8k.mp3", "layer2.mp2", "id3v2.mp3", "riff-wave.wav"}) {
+        SCOPED_TRACE(file);
+        const std::string path = MpegFixture(file);
+        const StreamFormat f = MeasuredFormat(path);
+        const Render r = Play(path, "play.wav");
+        EXPECT_EQ(r.stopped, 0);
+        ASSERT_TRUE(r.wav.ok);
+        EXPECT_EQ(r.wav.channels, f.channels);
+        EXPECT_EQ(r.wav.rate, f.sampleRate);
+        EXPECT_EQ(Samples(r.wav), Decoded(mpegtest::ReadAll(path), f));
+    }
+}
+
+// Every frame of cbr48k.mp3 is 384 bytes long, so the frame a seek lands on is known: by estimate
+// frame f = ms * 48 / 1152 at f * 384; by counting headers frame max(f, 1) - 1.
+TEST(MpegEngine, SeekLandsOnTheFrameTheRulesGive) {
+    const std::string path = MpegFixture("cbr48k.mp3");
+    const auto bytes = mpegtest::ReadAll(path);
+    const StreamFormat f = MeasuredFormat(path);
+    EqualizerSettings eq;
+    eq.enabled = 1;
+    eq.bands[3] = 10;
+    eq.preamp = 40;
+    const struct { int64_t ms; bool scan; size_t frame; } cases[] = {
+        {0, false, 0}, {0, true, 0}, {24, true, 0},   // one frame is 24 ms
+        {250, false, 10}, {250, true, 9}, {500, false, 20}, {500, true, 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ms << (c.scan ? " scan" : " estimate"));
+        const Render r = Play(path, "seek.wav", c.ms, &eq, c.scan);
+        EXPECT_EQ(r.stopped, 0);
+        const std::vector<uint8_t> from(bytes.begin() + static_cast<long>(c.frame * 384), bytes.end());
+        EXPECT_EQ(Samples(r.wav), Decoded(from, f, eq));
+    }
+}
+
+TEST(MpegEngine, MpegSourceSeekPositionsTheFile) {
+    PlaybackCore core(test::NullFactory());
+    MpegDecoderHolder holder;
+    MpegSource source(core, holder);
+    ASSERT_TRUE(source.Open(mpegtest::U16(MpegFixture("cbr48k.mp3"))));
+    // ms -> frame by estimate; with a full scan one frame earlier (frame 0 at least).
+    const struct { int64_t ms; int64_t estimate, scan; } cases[] = {
+        {0, 0, 0}, {23, 0, 0}, {24, 384, 0}, {48, 768, 384}, {917, 38 * 384, 37 * 384},
+    };
+    for (const auto& c : cases) {
+        for (bool scan : {false, true}) {
+            core.options.scanCompletely = scan ? 1 : 0;
+            core.seekPending = false;
+            ASSERT_TRUE(source.Seek(c.ms)) << c.ms;
+            EXPECT_EQ(core.file.Seek(0, FileReader::kCurrent), scan ? c.scan : c.estimate) << c.ms;
+            EXPECT_TRUE(core.seekPending.load());
+            EXPECT_EQ(core.positionBase.load(), c.ms * 48);
+        }
+    }
+    // Past the last frame the header count runs out: false, and the file stays where it was.
+    core.options.scanCompletely = 1;
+    core.file.Seek(1000, FileReader::kBegin);
+    core.seekPending = false;
+    EXPECT_FALSE(source.Seek(60000));
+    EXPECT_EQ(core.file.Seek(0, FileReader::kCurrent), 1000);
+    EXPECT_FALSE(core.seekPending.load());
+}
+
+TEST(MpegEngine, DamagedAndTruncatedFilesPlayToTheirEnd) {
+    const std::string path = MpegFixture("cbr128.mp3");
+    const auto bytes = mpegtest::ReadAll(path);
+    const StreamFormat f = MeasuredFormat(path);
+
+    auto damaged = bytes;
+    std::mt19937 rng(3);
+    for (size_t i = 9000; i < 9500; ++i) damaged[i] = static_cast<uint8_t>(rng());
+    const std::string dpath = TempPath("damaged.mp3");
+    test::WriteBytes(dpath, damaged);
+    Render r = Play(dpath, "damaged-out.wav");
+    EXPECT_EQ(r.stopped, 0);
+    EXPECT_EQ(Samples(r.wav), Decoded(damaged, f));
+    EXPECT_GT(r.wav.data.size(), size_t(35) * 1152 * 4);
+
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 25 * 417 + 100);
+    const std::string cpath = TempPath("cut.mp3");
+    test::WriteBytes(cpath, cut);
+    r = Play(cpath, "cut-out.wav");
+    EXPECT_EQ(r.stopped, 0);
+    EXPECT_EQ(r.wav.data.size(), size_t(25) * 1152 * 4);
+}
+
+TEST(MpegEngine, NoDecoderEndsRunWithAnError) {
+    PlaybackCore core(test::NullFactory());
+    MpegDecoderHolder holder([] { return std::unique_ptr<MpegDecoder>(); });
+    MpegSource source(core, holder);
+    ASSERT_TRUE(source.Open(mpegtest::U16(MpegFixture("cbr128.mp3"))));
+    source.PrepareRun();
+    EXPECT_FALSE(holder.HasDecoder());
+    EXPECT_EQ(source.Run(), kRunError);
+}
+
+TEST(MpegEngine, EqualizerRecordAndPcmPreamp) {
+    Harness h(test::NullFactory());
+    EqualizerSettings got;
+    h.engine().GetEqualizer(got);
+    EXPECT_EQ(got.enabled, 0);
+    EXPECT_EQ(got.preamp, 31);
+    EqualizerSettings s;
+    s.enabled = 1;
+    s.preamp = 62;
+    s.bands[4] = 5;
+    h.engine().SetEqualizer(s);
+    h.engine().GetEqualizer(got);
+    EXPECT_EQ(std::memcmp(&got, &s, sizeof s), 0);
+
+    // The WAV source takes only the preamp: 62 gives 25/256.
+    const test::Bytes pcm = test::Sine16(2, 22050, 22050, 300, 20000);
+    const std::string wav = TempPath("preamp.wav");
+    test::WriteBytes(wav, test::PcmWav(2, 22050, 16, pcm));
+    EqualizerSettings neutral;
+    neutral.enabled = 1;
+    for (const EqualizerSettings& eq : {s, neutral}) {
+        const Render r = Play(wav, "preamp-out.wav", -1, &eq);
+        const auto in = mpegtest::ToSamples(pcm);
+        const auto out = Samples(r.wav);
+        ASSERT_EQ(out.size(), in.size());
+        const int gain = eq.preamp == 62 ? 25 : 256;
+        for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], (int64_t{in[i]} * gain) >> 8) << i;
+    }
+
+    // MPEG: preamp 62 lowers the decoded sound by about 19.4 dB.
+    const Render plain = Play(MpegFixture("cbr128.mp3"), "eq-plain.wav");
+    const Render cut = Play(MpegFixture("cbr128.mp3"), "eq-cut.wav", -1, &s);
+    auto rms = [](const std::vector<int16_t>& v) {
+        double sq = 0;
+        for (int16_t x : v) sq += double(x) * x;
+        return std::sqrt(sq / double(v.size()));
+    };
+    EXPECT_NEAR(20 * std::log10(rms(Samples(cut.wav)) / rms(Samples(plain.wav))), -19.4, 1.0);
+}
+
+}  // namespace
+}  // namespace tl

@@ -70,9 +70,10 @@ bool MeasureByEstimate(FileReader& file, MpegLength& out) {
     const int64_t size = file.Size();
     uint32_t frames = 0;
     if (!ReadVbrFrameCount(file, p, first, frames)) return false;
+    // A count of 0, or one that leaves less than a header per frame, says nothing usable.
+    if (frames != 0 && size / frames < 4) frames = 0;
     if (frames == 0) {
-        // Constant bit rate (a count of 0 is no use either): every byte of the file, tags included,
-        // counts as frame data.
+        // Constant bit rate: every byte of the file, tags included, counts as frame data.
         out.totalSamples = (size / first.frameBytes) * first.samplesPerFrame;
     } else {
         out.totalSamples = int64_t{frames} * first.samplesPerFrame;
@@ -98,18 +99,21 @@ bool MeasureByScan(FileReader& file, MpegLength& out) {
     int64_t count = 0;
     int64_t lengthSum = 0;
     int64_t rateSum = 0;
-    StreamFormat last;   // the remembered frame
+    StreamFormat last;        // the remembered frame
+    bool takenBack = false;   // it no longer counts
     for (;;) {
         uint8_t h[4];
         if (!ReadAt(file, p, h, 4)) break;
         StreamFormat f;
         if (!ParseHeader(h, f) || (count > 0 && !SameStream(f, last))) {
             // Take the remembered frame back: it was followed by something that is not its stream.
-            // Nothing is taken back from an empty count, so the sums never go below the count.
-            if (count > 0) {
+            // Only once: taking the same frame back again for the next stray sync would subtract
+            // a frame that is no longer counted, and the averages could even turn negative.
+            if (count > 0 && !takenBack) {
                 --count;
                 lengthSum -= last.frameBytes;
                 rateSum -= last.kbps;
+                takenBack = true;
             }
             if (file.Seek(p + 1, FileReader::kBegin) != p + 1) break;
             p = FindFrameSync(file);
@@ -121,6 +125,7 @@ bool MeasureByScan(FileReader& file, MpegLength& out) {
         lengthSum += f.frameBytes;
         rateSum += f.kbps;
         last = f;
+        takenBack = false;
         p += f.frameBytes;
     }
     // A single frame never confirmed its stream: nothing to play.

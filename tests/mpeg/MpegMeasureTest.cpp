@@ -190,5 +190,30 @@ TEST(MpegMeasure, ScanTakesBackAFrameFollowedByAnotherStream) {
     EXPECT_EQ(m.format.frameBytes, 417);
 }
 
+// Two stray syncs of another stream in a row: the frame before them is taken back once, not once
+// per stray sync (which would subtract a frame no longer counted and skew the averages).
+TEST(MpegMeasure, ScanTakesAFrameBackOnlyOnce) {
+    MpegLength m;
+    const uint8_t at64k[4] = {0xFF, 0xFB, 0x50, 0x64};    // 208 bytes
+    const uint8_t at320k[4] = {0xFF, 0xFB, 0xE0, 0x64};   // 1044 bytes
+    const uint8_t at48k[4] = {0xFF, 0xFB, 0x94, 0x64};    // another sample rate, 384 bytes
+    auto bytes = Frames(at64k, 1);
+    for (const auto& part : {Frames(at320k, 1), Frames(at48k, 2), Frames(kMpeg1Stereo, 10)})
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    ASSERT_TRUE(Measure(bytes, true, m));
+    // Counted: the 64 kbit/s frame and the ten 128 kbit/s frames.
+    EXPECT_EQ(m.totalSamples, 11 * 1152);
+    EXPECT_EQ(m.format.frameBytes, (208 + 10 * 417) / 11);
+    EXPECT_EQ(m.format.kbps, 122);   // (64 + 1280) / 11 = 122.2
+}
+
+TEST(MpegMeasure, XingCountLargerThanTheFileIsIgnored) {
+    MpegLength m;
+    auto bytes = Frames(kMpeg1Stereo, 20, 36, Be("Xing", {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF}));
+    ASSERT_TRUE(Measure(bytes, false, m));
+    EXPECT_EQ(m.totalSamples, 20 * 1152);
+    EXPECT_EQ(m.format.frameBytes, 417);
+}
+
 }  // namespace
 }  // namespace tl

@@ -11,15 +11,18 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/PlaybackCore.h"
 #include "engine/Types.h"
+#include "platform/Event.h"
 #include "platform/Lock.h"
 #include "platform/MessageSink.h"
 
 namespace tl {
 
 class Source;
+class MpegDecoderHolder;
 
 class PlayerEngine {
 public:
@@ -66,16 +69,38 @@ public:
     void SetBassBoost(int level);        // 0..20
     int GetBassBoost();
 
+    // Equaliser (EngineEqualizer.cpp): the MPEG decoders take the whole record, the other sources
+    // its preamp. Takes effect from the next frame or block, also while playing.
+    void SetEqualizer(const EqualizerSettings& s);
+    void GetEqualizer(EqualizerSettings& out);
+
+    // Tags and probes (EngineTags.cpp). GetTags reads the open source's tags (false for WAV or
+    // nothing open); ReadFileTags reads any file's without opening it; GenreName copies the name
+    // of an ID3v1 genre 0..147 (room for 23 characters) and leaves text untouched otherwise.
+    bool GetTags(TrackTagInfo& out);
+    bool ReadFileTags(const std::u16string& path, TrackTagInfo& out);
+    bool IsPlayableFile(const std::u16string& path);
+    void GenreName(int index, char16_t* text);
+
 private:
+    struct BuiltinSource {
+        SourceType type;
+        std::unique_ptr<Source> source;
+    };
+    void AddBuiltinSources();                      // the ordered list OpenFile walks
     void DecodeThread();
     bool PrepareOutput();
     bool FinishPlayback(bool drain, bool error);   // true: finished; false: continue (seek)
+    void ReapFinishedThread();                     // joins a decode thread that ended by itself
 
     CountedLock engineLock_;
     PlaybackCore core_;
-    Source* source_ = nullptr;       // the open source, one of the owned ones below
-    std::unique_ptr<Source> wav_;
+    // The live MPEG decoder and the equaliser record; outlives the sources that use it.
+    std::unique_ptr<MpegDecoderHolder> mpegHolder_;
+    Source* source_ = nullptr;       // the open source, one of builtins_
+    std::vector<BuiltinSource> builtins_;
     std::thread decodeThread_;
+    ManualResetEvent threadDone_{true};   // set as the decode thread's last act
 };
 
 // The handheld's names for construction and destruction.

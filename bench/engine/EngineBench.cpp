@@ -1,0 +1,142 @@
+// Renders a five-minute 44.1 kHz stereo WAV through the whole engine (file reader, WAV source,
+// buffer pipeline with the effects off, ring, fast WavFile device) and, in the same run, copies
+// the same bytes with plain reads and writes. Prints both times and their ratio (goal: <= 1.3).
+//
+// Usage: engine_bench [seconds of audio, default 300] [rounds, default 3]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/PlayerEngine.h"
+#include "platform/MessageSink.h"
+#include "platform/Text.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void PutU32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutU16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+bool WriteTestWav(const std::string& path, int seconds) {
+    const int rate = 44100, channels = 2;
+    const uint32_t frames = static_cast<uint32_t>(rate) * seconds;
+    const uint32_t dataBytes = frames * channels * 2;
+    std::vector<uint8_t> h;
+    h.insert(h.end(), {'R', 'I', 'F', 'F'});
+    PutU32(h, 36 + dataBytes);
+    h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutU32(h, 16);
+    PutU16(h, 1);
+    PutU16(h, channels);
+    PutU32(h, rate);
+    PutU32(h, rate * channels * 2);
+    PutU16(h, channels * 2);
+    PutU16(h, 16);
+    h.insert(h.end(), {'d', 'a', 't', 'a'});
+    PutU32(h, dataBytes);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fwrite(h.data(), 1, h.size(), f);
+    std::vector<uint8_t> block;
+    block.reserve(rate * 4);
+    for (int s = 0; s < seconds; ++s) {
+        block.clear();
+        for (int i = 0; i < rate; ++i) {
+            const double t = (static_cast<double>(s) * rate + i) / rate;
+            PutU16(block, static_cast<uint16_t>(static_cast<int16_t>(9000 * std::sin(2 * M_PI * 440 * t))));
+            PutU16(block, static_cast<uint16_t>(static_cast<int16_t>(9000 * std::sin(2 * M_PI * 554 * t))));
+        }
+        std::fwrite(block.data(), 1, block.size(), f);
+    }
+    return std::fclose(f) == 0;
+}
+
+double RenderThroughEngine(const std::string& in, const std::string& out) {
+    tl::QueueMessageSink sink;
+    auto engine = tl::CreatePlayer([out] {
+        tl::AudioDeviceChoice c;
+        c.kind = tl::AudioDeviceChoice::WavFile;
+        c.wavPath = out;
+        c.fast = true;
+        return tl::MakeAudioDevice(c);
+    });
+    engine->SetNotifyWindow(&sink);
+    const auto t0 = Clock::now();
+    if (!engine->OpenFile(tl::Utf8ToUtf16(in)) || !engine->Play()) return -1;
+    for (;;) {
+        auto m = sink.Take(std::chrono::seconds(120));
+        if (!m) return -1;
+        if (m->id == tl::WM_PLAYER_STATE && m->wParam == tl::kStopped) {
+            if (m->lParam != 0) return -1;
+            break;
+        }
+    }
+    const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+    tl::DestroyPlayer(engine);
+    return secs;
+}
+
+double PlainCopy(const std::string& in, const std::string& out) {
+    const auto t0 = Clock::now();
+    std::FILE* r = std::fopen(in.c_str(), "rb");
+    std::FILE* w = std::fopen(out.c_str(), "wb");
+    if (!r || !w) return -1;
+    std::vector<uint8_t> buf(16384);
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), r)) > 0) std::fwrite(buf.data(), 1, n, w);
+    std::fclose(r);
+    std::fclose(w);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const auto dir = std::filesystem::temp_directory_path() / ("tl-engine-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string in = (dir / "in.wav").string();
+    if (!WriteTestWav(in, seconds)) {
+        std::fprintf(stderr, "cannot write %s\n", in.c_str());
+        return 1;
+    }
+    double bestEngine = 1e9, bestCopy = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+        const std::string engineOut = (dir / ("engine-" + std::to_string(r) + ".wav")).string();
+        const std::string copyOut = (dir / ("copy-" + std::to_string(r) + ".wav")).string();
+        const double e = RenderThroughEngine(in, engineOut);
+        const double c = PlainCopy(in, copyOut);
+        if (e < 0 || c < 0) {
+            std::fprintf(stderr, "round %d failed\n", r);
+            return 1;
+        }
+        const auto engineBytes = std::filesystem::file_size(engineOut);
+        std::printf("round %d: engine %.3f s (%llu bytes), copy %.3f s\n", r, e,
+                    static_cast<unsigned long long>(engineBytes), c);
+        bestEngine = std::min(bestEngine, e);
+        bestCopy = std::min(bestCopy, c);
+        std::filesystem::remove(engineOut);
+        std::filesystem::remove(copyOut);
+    }
+    std::printf("audio: %d s of 44.1 kHz stereo 16-bit (%llu bytes)\n", seconds,
+                static_cast<unsigned long long>(std::filesystem::file_size(in)));
+    std::printf("best engine render: %.3f s (%.0fx real time)\n", bestEngine, seconds / bestEngine);
+    std::printf("best plain copy:    %.3f s\n", bestCopy);
+    std::printf("ratio engine/copy:  %.2f (goal <= 1.3)\n", bestEngine / bestCopy);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,159 @@
+// The buffer pipeline and the small helpers the sources share. Everything here except Post and
+// ChangeState runs on the decode thread; the pipeline holds the decoder lock so that a seek (which
+// holds it too) never lands between the decision about a buffer and its queueing.
+#include "engine/PlaybackCore.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ThreadPriority.h"
+#include "platform/Tick.h"
+
+namespace tl {
+
+namespace {
+constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr int kPrefillPriority = 4;   // below normal while the prebuffer fills
+}  // namespace
+
+PlaybackCore::PlaybackCore(WaveOutput::DeviceFactory factory) : output(std::move(factory)) {}
+
+void PlaybackCore::Post(uint32_t id, uintptr_t w, intptr_t l) {
+    if (MessageSink* s = sink_.load()) s->Post(id, w, l);
+}
+
+void PlaybackCore::ChangeState(PlayState s, bool error) {
+    const int32_t old = state.exchange(s, kRelaxed);
+    if (old != s) Post(WM_PLAYER_STATE, static_cast<uintptr_t>(s), error ? 1 : 0);
+}
+
+void PlaybackCore::TakeFreeBuffer() {
+    current = output.GetFreeBuffer();
+    bytesFree = current ? bufferSize : 0;
+}
+
+void PlaybackCore::SubmitCurrent() {
+    WaveHeader* h = current;
+    const uint32_t filled = bufferSize - bytesFree;
+    current = nullptr;
+    bytesFree = 0;
+    if (h) SubmitBuffer(h, filled);
+}
+
+void PlaybackCore::ApplyPreamp(uint8_t* data, uint32_t bytes) const {
+    if (!eqEnabled.load(kRelaxed)) return;
+    const int gain = preampGain256.load(kRelaxed);
+    if (gain == 256) return;
+    WaveOutput::ApplyGain(data, bytes, bitsPerSample, gain);
+}
+
+bool PlaybackCore::HandlePendingSeek(bool keepChorus) {
+    if (!seekPending.load(kRelaxed)) return false;
+    if (state.load(kRelaxed) == kPlaying) awaitingPrebuffer.store(true, kRelaxed);
+    reverb.Clear();
+    echo.Clear();
+    bass.Clear();
+    if (!keepChorus) chorus.Reset();
+    output.Reset();
+    current = nullptr;   // its data belongs to the old position
+    bytesFree = 0;
+    samplesSubmitted.store(0, kRelaxed);
+    endSilence.store(false, kRelaxed);
+    seekPending.store(false, kRelaxed);
+    SetCurrentThreadPriority(kPrefillPriority);
+    return true;
+}
+
+void PlaybackCore::SubmitBuffer(WaveHeader* header, uint32_t n) {
+    if (!header) return;
+    const int fb = FrameBytes();
+    const int channels = format.channels;
+    const int rate = format.sampleRate;
+    const int bits = bitsPerSample;
+    n = std::min(n, bufferSize);
+    if (fb <= 0) n = 0;
+
+    auto giveBack = [&] {
+        header->bufferLength = 0;
+        header->bytesRecorded = 0;
+        output.Queue(header);   // back to the free pool, unplayed
+    };
+
+    LockGuard lock(decoderLock);
+    // A seek arrived after this buffer was filled: its data is from the old position and the
+    // pending seek resets the device anyway. Giving it back keeps at-track-start for the new data.
+    if (seekPending.load(kRelaxed)) {
+        giveBack();
+        return;
+    }
+
+    const bool suppress = options.suppressZeroSamples != 0;
+    if (sourceType.load(kRelaxed) != kSourceStream && fb > 0) {
+        if (atTrackStart.load(kRelaxed)) {
+            output.CancelFade();
+            if (suppress) {
+                const uint32_t s = WaveOutput::SilentBytes(false, header->data, n, channels, bits);
+                if (s >= n - n % static_cast<uint32_t>(fb)) {
+                    giveBack();
+                    positionBase.fetch_add(s / fb, kRelaxed);
+                    lock.Release();
+                    SleepMs(1);
+                    return;
+                }
+                if (s > 0) {
+                    std::memmove(header->data, header->data + s, n - s);
+                    n -= s;
+                    positionBase.fetch_add(s / fb, kRelaxed);
+                }
+            }
+            atTrackStart.store(false, kRelaxed);
+        } else if (suppress) {
+            if (endSilence.load(kRelaxed)) {
+                giveBack();
+                return;
+            }
+            const int64_t at = positionBase.load(kRelaxed) + samplesSubmitted.load(kRelaxed);
+            if (at >= totalSamples - 10 * static_cast<int64_t>(rate)) {
+                const uint32_t t = WaveOutput::SilentBytes(true, header->data, n, channels, bits);
+                const int64_t tenMs = static_cast<int64_t>(bits / 8) * rate * channels / 100;
+                if (t > tenMs) {
+                    endSilence.store(true, kRelaxed);
+                    n -= t;
+                }
+            }
+        }
+    }
+
+    header->bufferLength = n;
+    header->bytesRecorded = n;
+
+    if (n > 0) {
+        if (channels == 2) {
+            chorus.Process(bits, header->data, n);
+            surround.Process(bits, header->data, n);
+        }
+        bass.Process(bits, header->data, n);
+        echo.Process(bits, header->data, n);
+        reverb.Process(bits, header->data, n);
+    }
+
+    int left = 0, right = 0;
+    output.GetLevels(left, right);
+    Post(WM_PLAYER_LEVEL, static_cast<uintptr_t>(left), right);
+
+    output.Queue(header);
+    if (fb > 0) samplesSubmitted.fetch_add(n / fb, kRelaxed);
+
+    if (awaitingPrebuffer.load(kRelaxed) && state.load(kRelaxed) == kPlaying) {
+        const int64_t queued = static_cast<int64_t>(output.QueuedSamples());
+        const int64_t threshold = static_cast<int64_t>(options.prebufferPercent) *
+                                  (static_cast<int64_t>(options.bufferMs) * rate / 1000) / 100;
+        if (queued >= threshold || output.AllQueued()) {
+            output.Resume();
+            awaitingPrebuffer.store(false, kRelaxed);
+            SetCurrentThreadPriority(options.decodePriority);
+        }
+    }
+}
+
+}  // namespace tl

@@ -1,0 +1,276 @@
+// The control surface. Every operation runs on the user-interface thread and, unless it is a plain
+// getter, under the engine lock. Seek and Pause take the decoder lock inside it so that they never
+// land in the middle of the decode thread's read or of its buffer pipeline.
+#include "engine/PlayerEngine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <system_error>
+
+#include "engine/Source.h"
+#include "sources/mpeg/MpegSource.h"
+#include "sources/other/WavSource.h"
+
+namespace tl {
+
+namespace {
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+WaveOutput::DeviceFactory DefaultFactory(WaveOutput::DeviceFactory factory) {
+    if (factory) return factory;
+    return [choice = AudioDeviceChoiceFromEnv()] { return MakeAudioDevice(choice); };
+}
+}  // namespace
+
+PlayerEngine::PlayerEngine(WaveOutput::DeviceFactory factory) : core_(DefaultFactory(std::move(factory))) {
+    int bufferMs = 500;
+    bool alwaysOpen = false, fade = false;
+    core_.output.GetParams(bufferMs, alwaysOpen, fade);
+    core_.options.bufferMs = bufferMs;
+    core_.options.fade = fade ? 1 : 0;
+    core_.options.alwaysOpenDevice = alwaysOpen ? 1 : 0;
+    AddBuiltinSources();
+}
+
+// The built-in sources in the order OpenFile offers them a path (decoder plug-ins come before all
+// of them). The first that accepts becomes the open source.
+void PlayerEngine::AddBuiltinSources() {
+    mpegHolder_ = std::make_unique<MpegDecoderHolder>();
+    builtins_.push_back({kSourceMpeg, std::make_unique<MpegSource>(core_, *mpegHolder_)});
+    builtins_.push_back({kSourceWav, std::make_unique<WavSource>(core_)});
+}
+
+PlayerEngine::~PlayerEngine() {
+    Close();
+    core_.output.Close();
+}
+
+void PlayerEngine::SetNotifyWindow(MessageSink* sink) {
+    LockGuard g(engineLock_);
+    core_.SetSink(sink);
+}
+
+bool PlayerEngine::OpenFile(const std::u16string& path) {
+    LockGuard g(engineLock_);
+    Close();
+    core_.atTrackStart.store(true, kRelaxed);
+    for (auto& b : builtins_) {
+        if (b.source->Open(path)) {
+            source_ = b.source.get();
+            core_.sourceType.store(b.type, kRelaxed);
+            core_.bitsPerSample = source_->BitsPerSample();
+            return true;
+        }
+    }
+    return false;
+}
+
+void PlayerEngine::Close() {
+    LockGuard g(engineLock_);
+    Stop();
+    for (auto& b : builtins_) b.source->Close();
+    core_.file.Close();
+    source_ = nullptr;
+    core_.format = StreamFormat{};
+    core_.totalSamples = 0;
+    core_.path.clear();
+    core_.sourceType.store(kSourceNone, kRelaxed);
+}
+
+void PlayerEngine::ReapFinishedThread() {
+    // Only called while the state is Stopped: the thread, if any, is past its last step.
+    if (decodeThread_.joinable()) decodeThread_.join();
+}
+
+bool PlayerEngine::Play() {
+    LockGuard g(engineLock_);
+    if (!source_) return false;
+    const int32_t st = core_.state.load(kRelaxed);
+    if (st == kPaused) {
+        Pause();
+        return true;
+    }
+    if (st != kStopped) return false;
+    ReapFinishedThread();
+    core_.stopRequested.store(false, kRelaxed);
+    threadDone_.Reset();
+    // Preparing is set here rather than by the thread, so a second Play cannot start a second
+    // thread before the first has announced itself.
+    core_.ChangeState(kPreparing);
+    try {
+        decodeThread_ = std::thread([this] { DecodeThread(); });
+    } catch (const std::system_error&) {
+        threadDone_.Set();
+        core_.ChangeState(kStopped, true);
+        return false;
+    }
+    return true;
+}
+
+void PlayerEngine::Stop() {
+    LockGuard g(engineLock_);
+    if (decodeThread_.joinable()) {
+        core_.stopRequested.store(true, kRelaxed);
+        // The reset wakes a decode thread that waits for a free buffer. It is repeated while
+        // waiting, so a buffer queued just after a reset cannot leave the thread blocked.
+        do {
+            core_.output.Reset();
+        } while (!threadDone_.WaitFor(std::chrono::milliseconds(20)));
+        decodeThread_.join();
+    }
+    core_.stopRequested.store(false, kRelaxed);
+    core_.positionBase.store(0, kRelaxed);
+    core_.samplesSubmitted.store(0, kRelaxed);
+    core_.endSilence.store(false, kRelaxed);
+    core_.awaitingPrebuffer.store(false, kRelaxed);
+    core_.seekPending.store(false, kRelaxed);
+    Seek(0);
+}
+
+void PlayerEngine::Pause() {
+    LockGuard g(engineLock_);
+    const int32_t type = core_.sourceType.load(kRelaxed);
+    if (type < kSourceMpeg || type > kSourcePlugin) return;
+    LockGuard d(core_.decoderLock);
+    const int32_t st = core_.state.load(kRelaxed);
+    if (st == kPlaying) {
+        core_.ChangeState(kPaused);
+        core_.output.Pause();
+        core_.awaitingPrebuffer.store(false, kRelaxed);
+    } else if (st == kPaused) {
+        if (core_.output.AllQueued())
+            core_.output.Resume();
+        else
+            core_.awaitingPrebuffer.store(true, kRelaxed);
+        core_.ChangeState(kPlaying);
+    }
+}
+
+bool PlayerEngine::Seek(int64_t ms) {
+    LockGuard g(engineLock_);
+    LockGuard d(core_.decoderLock);
+    if (!source_) return false;
+    if (ms < 0) ms = 0;
+    if (ms >= GetDuration()) return false;
+    if (core_.sourceType.load(kRelaxed) == kSourceStream) return false;
+    if (!source_->Seek(ms)) return false;   // a failed seek changes nothing
+    // A seek to the beginning trims leading silence again and is not faded in.
+    core_.atTrackStart.store(core_.positionBase.load(kRelaxed) == 0, kRelaxed);
+    core_.samplesSubmitted.store(0, kRelaxed);
+    core_.endSilence.store(false, kRelaxed);
+    return true;
+}
+
+bool PlayerEngine::SeekForward(int64_t ms) {
+    LockGuard g(engineLock_);
+    if (!source_) return false;
+    return Seek(GetPosition() + ms);
+}
+
+bool PlayerEngine::SeekBackward(int64_t ms) {
+    LockGuard g(engineLock_);
+    if (!source_) return false;
+    return Seek(GetPosition() - ms);
+}
+
+int64_t PlayerEngine::GetPosition() {
+    LockGuard g(engineLock_);
+    const int rate = core_.format.sampleRate;
+    if (!source_ || rate <= 0) return 0;
+    double samples = static_cast<double>(core_.positionBase.load(kRelaxed));
+    if (core_.state.load(kRelaxed) != kStopped) samples += static_cast<double>(core_.output.PlayedSamples());
+    return static_cast<int64_t>(samples * 1000.0 / rate);
+}
+
+int64_t PlayerEngine::GetDuration() {
+    LockGuard g(engineLock_);
+    const int rate = core_.format.sampleRate;
+    if (!source_ || rate <= 0) return 0;
+    return static_cast<int64_t>(static_cast<double>(core_.totalSamples) / rate * 1000.0);
+}
+
+PlayState PlayerEngine::GetState() const {
+    return static_cast<PlayState>(core_.state.load(kRelaxed));
+}
+
+SourceType PlayerEngine::GetSourceType() const {
+    return static_cast<SourceType>(core_.sourceType.load(kRelaxed));
+}
+
+void PlayerEngine::GetFormatInfo(TrackFormatInfo& out) {
+    LockGuard g(engineLock_);
+    if (!source_) return;
+    out.version = core_.format.version;
+    out.layer = core_.format.layer;
+    out.channels = core_.format.channels;
+    out.sampleRate = core_.format.sampleRate;
+    out.kbps = core_.format.kbps;
+    out.durationMs = static_cast<int32_t>(std::min<int64_t>(GetDuration(), INT32_MAX));
+}
+
+bool PlayerEngine::SetOutputOptions(const OutputOptions& o) {
+    LockGuard g(engineLock_);
+    if (core_.state.load(kRelaxed) != kStopped) return false;
+    if (o.prebufferPercent < 0 || o.prebufferPercent > 100) return false;
+    ReapFinishedThread();   // the options are read by the decode thread
+    int bufferMs = 0;
+    bool alwaysOpen = false, fade = false;
+    core_.output.GetParams(bufferMs, alwaysOpen, fade);
+    if (o.bufferMs != bufferMs || (o.fade != 0) != fade || (o.alwaysOpenDevice != 0) != alwaysOpen) {
+        core_.output.Close();
+        if (!core_.output.SetParams(o.bufferMs, o.alwaysOpenDevice != 0, o.fade != 0)) return false;
+    }
+    core_.options = o;
+    return true;
+}
+
+void PlayerEngine::GetOutputOptions(OutputOptions& out) {
+    LockGuard g(engineLock_);
+    out = core_.options;
+}
+
+void PlayerEngine::SetLevelMetering(bool on) {
+    LockGuard g(engineLock_);
+    core_.output.SetLevelMetering(on);
+}
+
+bool PlayerEngine::GetLevelMetering() {
+    LockGuard g(engineLock_);
+    return core_.output.GetLevelMetering();
+}
+
+void PlayerEngine::CloseOutputDevice() {
+    LockGuard g(engineLock_);
+    if (core_.state.load(kRelaxed) != kStopped) Stop();
+    ReapFinishedThread();
+    core_.output.Close();
+}
+
+void PlayerEngine::GetBufferInfo(uint32_t& audioTotal, uint32_t& audioUsed, uint32_t& streamTotal,
+                                 uint32_t& streamUsed) {
+    LockGuard g(engineLock_);
+    core_.output.GetBufferInfo(audioTotal, audioUsed);
+    streamTotal = 0;
+    streamUsed = 0;
+}
+
+void PlayerEngine::SetVolume(uint32_t volume) {
+    LockGuard g(engineLock_);
+    core_.output.SetVolume(volume);
+}
+
+uint32_t PlayerEngine::GetVolume() {
+    LockGuard g(engineLock_);
+    return core_.output.GetVolume();
+}
+
+std::unique_ptr<PlayerEngine> CreatePlayer(WaveOutput::DeviceFactory factory) {
+    return std::make_unique<PlayerEngine>(std::move(factory));
+}
+
+void DestroyPlayer(std::unique_ptr<PlayerEngine>& engine) {
+    engine.reset();
+}
+
+}  // namespace tl

@@ -1,0 +1,133 @@
+// The decode thread of one playback: prepares the output, runs the open source, drains the device
+// and finishes. It never takes the engine lock (Stop holds it while it waits for this thread), and
+// it waits for free buffers holding none of the engine, device or ring locks. It talks to the user
+// interface only by posting messages.
+#include <algorithm>
+
+#include "engine/PlayerEngine.h"
+#include "engine/Source.h"
+#include "platform/ThreadPriority.h"
+#include "platform/Tick.h"
+
+namespace tl {
+
+namespace {
+constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr int kPrefillPriority = 4;
+}  // namespace
+
+// State changes here happen under the decoder lock, as Pause's do, so that the posted messages
+// come in the order of the changes.
+void PlayerEngine::DecodeThread() {
+    {
+        LockGuard d(core_.decoderLock);
+        core_.ChangeState(kPreparing);
+    }
+    if (!PrepareOutput()) {
+        // A stop that arrived before the device opened is not an error.
+        FinishPlayback(false, !core_.stopRequested.load(kRelaxed));
+    } else {
+        {
+            LockGuard d(core_.decoderLock);
+            core_.ChangeState(kPlaying);
+        }
+        for (;;) {
+            const RunResult r = source_->Run();
+            if (r == kRunEnd) {
+                if (FinishPlayback(true, false)) break;
+                continue;   // a seek during the drain: go on from the new position
+            }
+            FinishPlayback(false, r == kRunError);
+            break;
+        }
+    }
+    threadDone_.Set();
+}
+
+bool PlayerEngine::PrepareOutput() {
+    if (core_.stopRequested.load(kRelaxed)) return false;
+    const int channels = core_.format.channels;
+    const int rate = core_.format.sampleRate;
+    if (!core_.output.Open(channels, rate, core_.bitsPerSample)) return false;
+    core_.bufferSize = core_.output.BufferSize();
+    core_.output.Pause();
+    source_->PrepareRun();
+    core_.bass.Design(channels, rate);
+    core_.echo.Prepare(channels, rate);
+    core_.reverb.Prepare(channels, rate);
+    if (channels == 2) core_.chorus.Prepare(rate);
+    core_.awaitingPrebuffer.store(true, kRelaxed);
+    // stop-requested is cleared by Play before the thread starts: clearing it here could lose a
+    // Stop that arrived while the device opened.
+    SetCurrentThreadPriority(kPrefillPriority);
+    return true;
+}
+
+bool PlayerEngine::FinishPlayback(bool drain, bool error) {
+    if (drain) {
+        if (core_.current) core_.SubmitCurrent();
+        bool stopped = false;
+        while (!core_.output.IsDrained()) {
+            {
+                // A track shorter than the prebuffer still plays: start the paused device.
+                LockGuard d(core_.decoderLock);
+                if (core_.awaitingPrebuffer.load(kRelaxed) && core_.state.load(kRelaxed) == kPlaying) {
+                    core_.output.Resume();
+                    core_.awaitingPrebuffer.store(false, kRelaxed);
+                    SetCurrentThreadPriority(core_.options.decodePriority);
+                }
+            }
+            SleepMs(1);
+            if (core_.seekPending.load(kRelaxed)) return false;
+            if (core_.stopRequested.load(kRelaxed)) {
+                stopped = true;
+                break;
+            }
+            int left = 0, right = 0;
+            core_.output.GetLevels(left, right);
+            core_.Post(WM_PLAYER_LEVEL, static_cast<uintptr_t>(left), right);
+        }
+        // A seek resets the device, which then counts as drained: it still continues playback.
+        if (!stopped && core_.seekPending.load(kRelaxed)) return false;
+    }
+
+    const bool alwaysOpen = core_.options.alwaysOpenDevice != 0;
+    if (alwaysOpen)
+        core_.output.Reset();
+    else
+        core_.output.Close();
+
+    core_.echo.Release();
+    core_.reverb.Release();
+    core_.bass.ForgetFormat();
+    core_.chorus.Release();
+    source_->ReleaseRun();
+
+    if (!alwaysOpen || error) core_.output.Close();
+
+    core_.current = nullptr;
+    core_.bytesFree = 0;
+    core_.positionBase.store(0, kRelaxed);
+    core_.samplesSubmitted.store(0, kRelaxed);
+    core_.endSilence.store(false, kRelaxed);
+    core_.awaitingPrebuffer.store(false, kRelaxed);
+    core_.stopRequested.store(false, kRelaxed);
+    core_.seekPending.store(false, kRelaxed);
+
+    {
+        LockGuard d(core_.decoderLock);
+        source_->Rewind();
+        // The next Play starts from the beginning: trim and skip the fade as at the first start.
+        if (core_.positionBase.load(kRelaxed) == 0) core_.atTrackStart.store(true, kRelaxed);
+    }
+
+    core_.Post(WM_PLAYER_LEVEL, 0, 0);
+    {
+        // Also keeps a Pause (which holds the lock) from turning Stopped into Paused.
+        LockGuard d(core_.decoderLock);
+        core_.ChangeState(kStopped, error);
+    }
+    return true;
+}
+
+}  // namespace tl

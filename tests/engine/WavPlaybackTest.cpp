@@ -1,0 +1,183 @@
+// WAV files played through the whole engine into the WavFile device, compared byte for byte with
+// their data (PCM) or with ffmpeg's own decode (ADPCM, see tests/data/engine/RECIPE.sh).
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+
+namespace tl::test {
+namespace {
+
+const std::string kData = TUNELUME_TEST_DATA "/engine/";
+
+// Plays a file to its end (optionally from a seek) and returns what the device wrote.
+WavContents Render(const std::string& path, int64_t seekMs = 0, int64_t* positionAfterSeek = nullptr) {
+    const std::string out = TempPath("render.wav");
+    Harness h(WavFactory(out, true));
+    EXPECT_TRUE(h.Open(path)) << path;
+    if (seekMs > 0) {
+        EXPECT_TRUE(h.engine().Seek(seekMs));
+        if (positionAfterSeek) *positionAfterSeek = h.engine().GetPosition();
+    }
+    EXPECT_TRUE(h.engine().Play());
+    EXPECT_EQ(h.WaitStopped(), 0) << path;
+    return ReadWav(out);
+}
+
+TEST(WavPlayback, PcmComesOutByteForByte) {
+    struct Case {
+        int channels, rate, bits, frames;
+    };
+    for (const Case c : {Case{2, 44100, 16, 44100 + 77}, Case{1, 22050, 16, 30001}, Case{2, 11025, 8, 12345},
+                         Case{1, 8000, 8, 9999}}) {
+        const Bytes data = c.bits == 8 ? Sine8(c.channels, c.rate, c.frames, 523)
+                                       : Sine16(c.channels, c.rate, c.frames, 523);
+        const std::string path = TempPath("pcm.wav");
+        WriteBytes(path, PcmWav(c.channels, c.rate, c.bits, data));
+        const WavContents w = Render(path);
+        ASSERT_TRUE(w.ok);
+        EXPECT_EQ(w.tag, 1);
+        EXPECT_EQ(w.channels, c.channels);
+        EXPECT_EQ(w.rate, c.rate);
+        EXPECT_EQ(w.bits, c.bits);   // 8-bit stays 8-bit on the device
+        EXPECT_EQ(w.data.size(), data.size());
+        EXPECT_TRUE(w.data == data) << c.channels << "ch " << c.rate << " Hz " << c.bits << " bit";
+    }
+}
+
+TEST(WavPlayback, TornLastFrameIsNotPlayed) {
+    Bytes data = Sine16(2, 8000, 1000, 300);
+    const Bytes whole = data;
+    data.push_back(0x11);   // three stray bytes after the last frame
+    data.push_back(0x22);
+    data.push_back(0x33);
+    const std::string path = TempPath("torn.wav");
+    WriteBytes(path, PcmWav(2, 8000, 16, data));
+    const WavContents w = Render(path);
+    ASSERT_TRUE(w.ok);
+    EXPECT_TRUE(w.data == whole);
+}
+
+TEST(WavPlayback, DataLargerThanTheFilePlaysWhatIsThere) {
+    const Bytes data = Sine16(1, 8000, 4000, 300);
+    Bytes c;
+    PutChunk(c, "fmt ", PcmFmt(1, 8000, 16));
+    PutChunkWithSize(c, "data", 10000000, data);
+    const std::string path = TempPath("cut.wav");
+    WriteBytes(path, Riff(c));
+    Harness probe(NullFactory());
+    ASSERT_TRUE(probe.Open(path));
+    EXPECT_EQ(probe.engine().GetDuration(), 500);
+    const WavContents w = Render(path);
+    EXPECT_TRUE(w.data == data);
+}
+
+struct AdpcmCase {
+    const char* file;
+    int channels;
+};
+
+TEST(WavPlayback, AdpcmMatchesFfmpegDecode) {
+    // ima_mono_8k: one 1024-byte block makes 4082 bytes of PCM, more than a 2048-byte buffer.
+    for (const AdpcmCase c : {AdpcmCase{"ima_stereo_8k", 2}, AdpcmCase{"ms_stereo_8k", 2}, AdpcmCase{"ima_mono_8k", 1}}) {
+        const Bytes expected = ReadBytes(kData + c.file + ".s16");
+        ASSERT_FALSE(expected.empty()) << c.file;
+        const WavContents w = Render(kData + c.file + ".wav");
+        ASSERT_TRUE(w.ok) << c.file;
+        EXPECT_EQ(w.bits, 16);
+        EXPECT_EQ(w.channels, c.channels);
+        EXPECT_EQ(w.rate, 8000);
+        EXPECT_EQ(w.data.size(), expected.size()) << c.file;
+        EXPECT_TRUE(w.data == expected) << c.file;
+    }
+}
+
+TEST(WavPlayback, AdpcmSeekLandsOnABlockBoundary) {
+    // 300 ms is frame 2400. Playback starts at the first frame of the block holding it, while the
+    // position shows the requested time. (ffmpeg writes a byte rate twice the real one for these;
+    // by it the seek would land past the requested time.)
+    struct Case {
+        const char* file;
+        int frameBytes;
+        size_t blockStart;   // first frame of the block holding frame 2400
+    };
+    for (const Case c : {Case{"ima_stereo_8k", 4, 2 * 1017}, Case{"ms_stereo_8k", 4, 2 * 1012},
+                         Case{"ima_mono_8k", 2, 1 * 2041}}) {
+        const Bytes expected = ReadBytes(kData + c.file + ".s16");
+        int64_t shown = -1;
+        const WavContents w = Render(kData + c.file + ".wav", 300, &shown);
+        EXPECT_EQ(shown, 300) << c.file;
+        ASSERT_TRUE(w.ok) << c.file;
+        const size_t from = c.blockStart * c.frameBytes;
+        ASSERT_LT(from, expected.size());
+        EXPECT_TRUE(w.data == Bytes(expected.begin() + static_cast<long>(from), expected.end())) << c.file;
+    }
+}
+
+TEST(WavPlayback, WidePcmIsConvertedToSixteenBits) {
+    // 24-bit stereo: each sample's top two bytes are the 16-bit sample.
+    const Bytes s16 = Sine16(2, 16000, 16000, 700);
+    Bytes s24;
+    for (size_t i = 0; i < s16.size(); i += 2) {
+        s24.push_back(0x5A);
+        s24.push_back(s16[i]);
+        s24.push_back(s16[i + 1]);
+    }
+    Bytes c;
+    PutChunk(c, "fmt ", PcmFmt(2, 16000, 24));
+    PutChunk(c, "data", s24);
+    const std::string path = TempPath("pcm24.wav");
+    WriteBytes(path, Riff(c));
+    {
+        Harness h(NullFactory());
+        ASSERT_TRUE(h.Open(path));
+        EXPECT_EQ(h.engine().GetDuration(), 1000);
+        ASSERT_TRUE(h.engine().Seek(500));
+        EXPECT_EQ(h.engine().GetPosition(), 500);
+    }
+    const WavContents w = Render(path);
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(w.bits, 16);
+    EXPECT_TRUE(w.data == s16);
+    const WavContents half = Render(path, 500);
+    EXPECT_TRUE(half.data == Bytes(s16.begin() + static_cast<long>(s16.size() / 2), s16.end()));
+}
+
+TEST(WavPlayback, HostileFilesAreRefusedOrPlayedToTheEnd) {
+    // Built from a real ADPCM file with damaged fields; each either opens and plays to the end
+    // or is refused, never hangs.
+    const Bytes good = ReadBytes(kData + "ms_stereo_8k.wav");
+    ASSERT_GT(good.size(), 100u);
+    struct Damage {
+        const char* name;
+        size_t at;
+        uint8_t value;
+    };
+    const Damage cases[] = {
+        {"byte rate damaged", 28, 1},  {"block align 7", 32, 7}, {"coefficient count", 40, 0xFF},
+        {"fact huge", 81, 0xFF}, {"data size huge", 89, 0x7F},
+    };
+    for (const auto& d : cases) {
+        Bytes b = good;
+        ASSERT_LT(d.at, b.size());
+        b[d.at] = d.value;
+        const std::string path = TempPath("hostile.wav");
+        WriteBytes(path, b);
+        const std::string out = TempPath("hostile-out.wav");
+        Harness h(WavFactory(out, true));
+        if (!h.Open(path)) continue;
+        ASSERT_TRUE(h.engine().Play()) << d.name;
+        EXPECT_GE(h.WaitStopped(), 0) << d.name;
+    }
+    // Truncated at every length up to the first data bytes: refused or played, never a crash.
+    for (size_t len = 0; len < 120; ++len) {
+        const std::string path = TempPath("trunc.wav");
+        WriteBytes(path, Bytes(good.begin(), good.begin() + static_cast<long>(len)));
+        Harness h(WavFactory(TempPath("trunc-out.wav"), true));
+        if (!h.Open(path)) continue;
+        ASSERT_TRUE(h.engine().Play());
+        EXPECT_GE(h.WaitStopped(), 0) << len;
+    }
+}
+
+}  // namespace
+}  // namespace tl::test

@@ -1,0 +1,57 @@
+// The settings' side of the engine: what Load pushes into the engine and Save reads back.
+#include "engine/PlayerEngine.h"
+#include "settings/EngineEffectState.h"
+#include "settings/RegistryFile.h"
+#include "settings/SettingsStore.h"
+
+namespace tl {
+
+EffectState ReadEngineEffects(PlayerEngine& engine) {
+    EffectState s;
+    engine.GetEffect(kEffectSurround, s.surround);
+    engine.GetEffect(kEffect3DChorus, s.chorus3d);
+    engine.GetEffect(kEffectReverb, s.reverb);
+    engine.GetEffect(kEffectEcho, s.echo);
+    engine.GetEqualizer(s.equalizer);
+    s.bassBoost = engine.GetBassBoost();
+    return s;
+}
+
+void PushEngineEffects(PlayerEngine& engine, const EffectState& s) {
+    engine.SetEffect(kEffectSurround, s.surround);
+    engine.SetEffect(kEffect3DChorus, s.chorus3d);
+    engine.SetEffect(kEffectReverb, s.reverb);
+    engine.SetEffect(kEffectEcho, s.echo);
+    engine.SetEqualizer(s.equalizer);
+    engine.SetBassBoost(s.bassBoost);
+}
+
+bool SettingsStore::Load(const Registry& registry, PlayerEngine& engine) {
+    ResetToDefaults();
+    // The engine's own output options are the defaults of the values that are missing.
+    engine.GetOutputOptions(output);
+    const bool keyOpen = ReadFrom(registry);
+    if (keyOpen) {
+        PushEngineEffects(engine, EffectState{equalizer, surround, chorus3d, reverb, echo, bassBoost});
+        engine.SetLevelMetering(drawPeek != 0);
+    }
+    // Refused while playing; the playlist hands them over again before every Play.
+    engine.SetOutputOptions(output);
+    engine.SetVolume(volume);
+    return keyOpen;
+}
+
+bool SettingsStore::Save(RegistryFile& file, PlayerEngine& engine) {
+    const EffectState s = ReadEngineEffects(engine);
+    surround = s.surround;
+    chorus3d = s.chorus3d;
+    reverb = s.reverb;
+    echo = s.echo;
+    equalizer = s.equalizer;
+    bassBoost = s.bassBoost;
+    volume = engine.GetVolume();
+    WriteTo(file.Data());
+    return file.Save();
+}
+
+}  // namespace tl

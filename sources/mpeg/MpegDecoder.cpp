@@ -1,6 +1,8 @@
 #include "sources/mpeg/MpegDecoder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 namespace tl {
@@ -14,8 +16,12 @@ inline int16_t ToPcm16(int64_t s) {
 }
 
 inline void Put16(uint8_t* p, int16_t v) {
-    p[0] = static_cast<uint8_t>(v & 0xFF);
-    p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 2);
+    } else {
+        p[0] = static_cast<uint8_t>(v & 0xFF);
+        p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    }
 }
 
 }  // namespace

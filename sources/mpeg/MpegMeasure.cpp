@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "sources/mpeg/MpegHeader.h"
 #include "sources/mpeg/MpegProbe.h"
@@ -43,6 +45,31 @@ bool ReadVbrFrameCount(FileReader& file, int64_t first, const StreamFormat& f, u
     }
     return true;
 }
+
+// Reads headers for the full scan through a window of the file, so that walking a long file
+// costs one read per 64 KB rather than a seek and a read per frame.
+class HeaderWindow {
+public:
+    explicit HeaderWindow(FileReader& file) : file_(file) {}
+    bool Read(int64_t at, uint8_t h[4]) {
+        if (at < start_ || at + 4 > start_ + int64_t(filled_)) {
+            if (file_.Seek(at, FileReader::kBegin) != at) return false;
+            uint32_t got = 0;
+            if (!file_.Read(buf_, sizeof buf_, got)) return false;
+            start_ = at;
+            filled_ = got;
+            if (got < 4) return false;
+        }
+        std::memcpy(h, buf_ + (at - start_), 4);
+        return true;
+    }
+
+private:
+    FileReader& file_;
+    int64_t start_ = 0;
+    uint32_t filled_ = 0;
+    uint8_t buf_[65536];
+};
 
 }  // namespace
 
@@ -101,9 +128,11 @@ bool MeasureByScan(FileReader& file, MpegLength& out) {
     int64_t rateSum = 0;
     StreamFormat last;        // the remembered frame
     bool takenBack = false;   // it no longer counts
+    std::unique_ptr<HeaderWindow> window(new (std::nothrow) HeaderWindow(file));
+    if (!window) return false;
     for (;;) {
         uint8_t h[4];
-        if (!ReadAt(file, p, h, 4)) break;
+        if (!window->Read(p, h)) break;
         StreamFormat f;
         if (!ParseHeader(h, f) || (count > 0 && !SameStream(f, last))) {
             // Take the remembered frame back: it was followed by something that is not its stream.

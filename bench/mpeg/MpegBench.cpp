@@ -1,0 +1,233 @@
+// MPEG decoding speed. In one run:
+//  1. a 5-minute 128 kbit/s MP3 rendered through the whole engine into the fast WavFile device,
+//     with the equaliser off and on, against a bare libmad loop over the same file (whole file in
+//     memory, mad_frame_decode, mad_synth_frame, 16-bit conversion); goals: ratio <= 1.10 with the
+//     equaliser off, <= 1.25 with it on;
+//  2. the open time of a 1-hour VBR file with and without scanCompletely.
+// Each figure is the best of several runs. Times are process CPU time (every thread of the engine
+// counts): on a shared machine wall time mostly measures the neighbours, and the engine raises its
+// decode thread's priority where it may, which a bare loop does not. Wall times are printed too. The test files are made with
+// sox and lame into a cache folder (TUNELUME_BENCH_DIR, default /tmp/tunelume-bench-mpeg).
+#include <mad.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/PlayerEngine.h"
+#include "platform/MessageSink.h"
+#include "platform/Text.h"
+#include "platform/WavFileDevice.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+struct Cost {
+    double cpu = 1e9;
+    double wall = 1e9;
+    void Keep(const Cost& c) {
+        cpu = std::min(cpu, c.cpu);
+        wall = std::min(wall, c.wall);
+    }
+};
+}  // namespace
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Dir() {
+    const char* d = std::getenv("TUNELUME_BENCH_DIR");
+    std::string dir = d && *d ? d : "/tmp/tunelume-bench-mpeg";
+    fs::create_directories(dir);
+    return dir;
+}
+
+bool Run(const std::string& cmd) {
+    if (std::system(cmd.c_str()) == 0) return true;
+    std::fprintf(stderr, "failed: %s\n", cmd.c_str());
+    return false;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Music-like material: a chord over pink noise.
+bool MakeMp3(const std::string& path, int seconds, const std::string& lameArgs) {
+    if (fs::exists(path)) return true;
+    const std::string tmp = path + ".src.wav";
+    const std::string s = std::to_string(seconds);
+    return Run("sox -n -r 44100 -b 16 -c 2 '" + tmp + "' synth " + s + " sine 220 sine 330 sine 440 sine 1100 pinknoise " +
+               "remix 1v0.2,3v0.2,5v0.15 2v0.2,4v0.2,5v0.15 2>/dev/null") &&
+           Run("lame --quiet " + lameArgs + " '" + tmp + "' '" + path + "'") && fs::remove(tmp);
+}
+
+// A 1-hour VBR file: one minute encoded with a Xing frame, its audio frames repeated 60 times and
+// the Xing frame count patched to match.
+bool MakeHourVbr(const std::string& path) {
+    if (fs::exists(path)) return true;
+    const std::string minute = path + ".minute.mp3";
+    if (!MakeMp3(minute, 60, "-V 4")) return false;
+    std::vector<uint8_t> m = ReadAll(minute);
+    fs::remove(minute);
+    // The Xing frame is the first frame: 417 or 418 bytes at 44100 Hz and 128 kbit/s.
+    const auto tag = std::search(m.begin(), m.begin() + 64, "Xing", "Xing" + 4);
+    if (tag == m.begin() + 64 || m[0] != 0xFF) return false;
+    const size_t first = (m[2] & 0x02) ? 418 : 417;
+    const size_t at = static_cast<size_t>(tag - m.begin()) + 8;
+    const uint32_t frames = ((uint32_t{m[at]} << 24) | (m[at + 1] << 16) | (m[at + 2] << 8) | m[at + 3]) * 60;
+    m[at] = uint8_t(frames >> 24), m[at + 1] = uint8_t(frames >> 16), m[at + 2] = uint8_t(frames >> 8), m[at + 3] = uint8_t(frames);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(first));
+    for (int i = 0; i < 60; ++i)
+        out.write(reinterpret_cast<const char*>(m.data() + first), static_cast<std::streamsize>(m.size() - first));
+    return bool(out);
+}
+
+inline int16_t To16(mad_fixed_t s) {
+    int64_t v = int64_t{s} + 4096;
+    v = std::clamp<int64_t>(v, -0x10000000, 0x0FFFFFFF);
+    return static_cast<int16_t>(v >> 13);
+}
+
+// The bare loop: what decoding costs without the player around it.
+Cost BareLibmad(const std::string& path, uint64_t& samples) {
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    std::vector<uint8_t> file = ReadAll(path);
+    file.insert(file.end(), MAD_BUFFER_GUARD, 0);
+    mad_stream stream;
+    mad_frame frame;
+    mad_synth synth;
+    mad_stream_init(&stream);
+    mad_frame_init(&frame);
+    mad_synth_init(&synth);
+    mad_stream_buffer(&stream, file.data(), file.size());
+    std::vector<int16_t> pcm(1152 * 2);
+    uint64_t checksum = 0;
+    samples = 0;
+    for (;;) {
+        if (mad_frame_decode(&frame, &stream) != 0) {
+            if (MAD_RECOVERABLE(stream.error)) continue;
+            break;
+        }
+        mad_synth_frame(&synth, &frame);
+        const mad_pcm& p = synth.pcm;
+        for (int i = 0; i < p.length; ++i)
+            for (int c = 0; c < p.channels; ++c) pcm[size_t(i) * p.channels + c] = To16(p.samples[c][i]);
+        checksum += static_cast<uint16_t>(pcm[0]);
+        samples += p.length;
+    }
+    mad_synth_finish(&synth);
+    mad_frame_finish(&frame);
+    mad_stream_finish(&stream);
+    Cost cost{CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
+    if (checksum == 1) std::printf(" ");   // keeps the conversion from being optimised away
+    return cost;
+}
+
+bool WaitStopped(tl::QueueMessageSink& sink) {
+    for (;;) {
+        auto m = sink.Take(std::chrono::seconds(120));
+        if (!m) return false;
+        if (m->id == tl::WM_PLAYER_STATE && m->wParam == tl::kStopped) return true;
+    }
+}
+
+Cost EngineRender(const std::string& path, const std::string& out, bool equalizer) {
+    tl::QueueMessageSink sink;
+    tl::PlayerEngine engine([out] { return std::make_unique<tl::WavFileDevice>(out, true); });
+    engine.SetNotifyWindow(&sink);
+    tl::EqualizerSettings eq;
+    if (equalizer) {
+        eq.enabled = 1;
+        eq.preamp = 35;
+        const int32_t bands[10] = {20, 24, 28, 31, 33, 35, 33, 30, 26, 22};
+        std::copy(std::begin(bands), std::end(bands), eq.bands);
+    }
+    engine.SetEqualizer(eq);
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    if (!engine.OpenFile(tl::PathFromNative(path)) || !engine.Play() || !WaitStopped(sink)) return {-1, -1};
+    Cost cost{CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
+    engine.Close();
+    return cost;
+}
+
+double OpenTime(const std::string& path, bool scan, int64_t& durationMs) {
+    tl::PlayerEngine engine([] { return std::unique_ptr<tl::AudioDevice>(); });
+    tl::OutputOptions o;
+    engine.GetOutputOptions(o);
+    o.scanCompletely = scan ? 1 : 0;
+    engine.SetOutputOptions(o);
+    const auto t0 = Clock::now();
+    if (!engine.OpenFile(tl::PathFromNative(path))) return -1;
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    durationMs = engine.GetDuration();
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::string dir = Dir();
+    const std::string five = dir + "/five-minutes-128k.mp3";
+    const std::string hour = dir + "/one-hour-vbr.mp3";
+    if (!MakeMp3(five, 300, "-b 128") || !MakeHourVbr(hour)) return 1;
+    const std::string out = dir + "/render.wav";
+
+    Cost bare, off, on;
+    uint64_t samples = 0;
+    uint64_t rendered = 0;
+    // The WavFile device keeps one file per path for the whole process: a new path per render.
+    int renders = 0;
+    auto render = [&](bool eq) {
+        const std::string path = out + "." + std::to_string(++renders) + ".wav";
+        const Cost c = EngineRender(five, path, eq);
+        rendered = fs::exists(path) ? (fs::file_size(path) - 44) / 4 : 0;
+        fs::remove(path);
+        return c;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        bare.Keep(BareLibmad(five, samples));
+        const Cost a = render(false);
+        const Cost b = render(true);
+        if (a.cpu < 0 || b.cpu < 0 || rendered != samples) {
+            std::fprintf(stderr, "engine render failed (%llu of %llu samples)\n", (unsigned long long)rendered,
+                         (unsigned long long)samples);
+            return 1;
+        }
+        off.Keep(a);
+        on.Keep(b);
+    }
+    std::printf("5-minute 128 kbit/s MP3 (%llu samples per channel), best of %d runs, CPU (wall)\n",
+                (unsigned long long)samples, rounds);
+    std::printf("  bare libmad loop:       %.3f s (%.3f s)\n", bare.cpu, bare.wall);
+    std::printf("  engine, equaliser off:  %.3f s (%.3f s)  ratio %.3f (goal <= 1.10)\n", off.cpu, off.wall, off.cpu / bare.cpu);
+    std::printf("  engine, equaliser on:   %.3f s (%.3f s)  ratio %.3f (goal <= 1.25)\n", on.cpu, on.wall, on.cpu / bare.cpu);
+
+    double estimate = 1e9, scan = 1e9;
+    int64_t estMs = 0, scanMs = 0;
+    for (int r = 0; r < rounds; ++r) {
+        estimate = std::min(estimate, OpenTime(hour, false, estMs));
+        scan = std::min(scan, OpenTime(hour, true, scanMs));
+    }
+    std::printf("1-hour VBR file (%.1f MB), open time, best of %d\n", double(fs::file_size(hour)) / 1e6, rounds);
+    std::printf("  estimate (Xing header):  %.2f ms, duration %lld ms\n", estimate * 1000, (long long)estMs);
+    std::printf("  ScanCompletely:          %.2f ms, duration %lld ms\n", scan * 1000, (long long)scanMs);
+    return 0;
+}

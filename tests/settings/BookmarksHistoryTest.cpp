@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "settings/Bookmarks.h"
+#include "settings/PluginExtensions.h"
 #include "settings/RegistryFile.h"
 #include "settings/RegistryText.h"
 #include "settings/UrlHistory.h"
@@ -114,6 +115,12 @@ TEST(UrlHistory, MissingValuesAreSkipped) {
     EXPECT_EQ(ReadUrlHistory(r), (std::vector<std::u16string>{u"http://one", u"http://four"}));
     PushUrlHistory(r, u"http://zero");
     EXPECT_EQ(ReadUrlHistory(r), (std::vector<std::u16string>{u"http://zero", u"http://one"}));
+}
+
+TEST(PluginExtensions, SkipsEmptyBuiltInAndRepeatedOnes) {
+    EXPECT_EQ(BuildPluginExtensionList({u"wma", u"", u"MP3", u"WMA", u"flac", u"Ogg", u"asf", u"Flac"}),
+              (std::vector<std::u16string>{u"wma", u"flac", u"asf"}));
+    EXPECT_TRUE(BuildPluginExtensionList({}).empty());
 }
 
 }  // namespace

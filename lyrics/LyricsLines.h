@@ -37,6 +37,7 @@ public:
 
     // fileBytes must outlive the reader.
     LyricsLineReader(std::string_view fileBytes, uint32_t codePage);
+    LyricsLineReader(std::string&&, uint32_t) = delete;  // would dangle
 
     bool Unicode() const { return unicode_; }
     bool AtEnd() const { return eof_; }

@@ -174,7 +174,8 @@ TEST(LineReader, CutsLongLinesInto2047UnitPiecesInBothModes) {
         EXPECT_EQ(sizes, (std::vector<size_t>{2047, 2047, 907, 1}));
     }
     // A line of exactly 2047 bytes is followed by an empty read at the end.
-    LyricsLineReader exact(std::string(2047, 'x'), 0);
+    const std::string exactBytes(2047, 'x');
+    LyricsLineReader exact(exactBytes, 0);
     EXPECT_EQ(exact.ReadLine().size(), 2047u);
     EXPECT_FALSE(exact.AtEnd());
     EXPECT_EQ(exact.ReadLine(), u"");

@@ -23,13 +23,19 @@ void ExpectConsistent(LyricsDocument& doc) {
         ASSERT_LT(doc.CueTime(i), kEndMarkerTime);
         if (i > 0) {
             ASSERT_LE(doc.CueTime(i - 1), doc.CueTime(i));
-            if (doc.CueTime(i - 1) == doc.CueTime(i)) ASSERT_LE(doc.Cue(i - 1).line, doc.Cue(i).line);
+            if (doc.CueTime(i - 1) == doc.CueTime(i)) {
+                ASSERT_LE(doc.Cue(i - 1).line, doc.Cue(i).line);
+            }
         }
     }
     for (double t : {-1e300, -1.0, 0.0, 1.0, 100.0, 1e300}) {
-        if (const LyricWindow* w = doc.FindWindow(t))
-            for (const LyricWindowSlot& s : w->slots)
-                if (s.line) ASSERT_TRUE(s.line >= doc.Lines().data() && s.line < doc.Lines().data() + doc.Lines().size());
+        if (const LyricWindow* w = doc.FindWindow(t)) {
+            for (const LyricWindowSlot& s : w->slots) {
+                if (s.line) {
+                    ASSERT_TRUE(s.line >= doc.Lines().data() && s.line < doc.Lines().data() + doc.Lines().size());
+                }
+            }
+        }
         doc.FindWindowFromCursor(t);
     }
 }

@@ -126,6 +126,10 @@ bool WaveOutput::Open(int channels, int sampleRate, int bits) {
 
 void WaveOutput::Close() {
     Impl& m = *impl_;
+    {
+        LockGuard rl(m.ringLock);
+        m.closing = true;
+    }
     m.StopThread();
     Reset();
     LockGuard d(m.deviceLock);
@@ -152,6 +156,7 @@ void WaveOutput::Close() {
         m.samplesWritten = 0;
         // Wakes a decode thread still waiting for a buffer: it finds no ring and gets none.
         m.freeEvent.Set();
+        m.closing = false;
     }
     m.format = PcmFormat{};
     format_ = PcmFormat{};
@@ -194,7 +199,7 @@ WaveHeader* WaveOutput::GetFreeBuffer() {
     for (;;) {
         m.freeEvent.Wait();
         LockGuard rl(m.ringLock);
-        if (m.ring.empty()) return nullptr;
+        if (m.ring.empty() || m.closing) return nullptr;
         if (m.queued < m.ringCount) return &m.ring[static_cast<size_t>(m.nextIndex)];
         // Signalled while full (nothing can be free): wait for a real completion.
         m.freeEvent.Reset();

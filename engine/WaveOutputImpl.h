@@ -42,6 +42,7 @@ struct WaveOutput::Impl {
     int readIndex = 0;                     // always-open: next ring buffer to copy from
     uint32_t bufferSize = 16384;
     uint64_t samplesWritten = 0;
+    bool closing = false;                  // a waiter woken now gets no buffer: the ring goes
 
     // Fade-in [dev]
     int fadeStep = 0;

@@ -304,10 +304,7 @@ uint32_t WaveCodec::SourceSizeFor(uint32_t outputBytes) const {
     const uint32_t chunkLimit = std::max(block, kMaxSourceChunk / block * block);
     if (m.choice.pcmLike) return std::min(frames * block, chunkLimit);
     if (m.samplesPerBlock == 0) return m.held.empty() ? block : 0;
-    const uint32_t blocks = frames / m.samplesPerBlock;
-    // A block too big for the whole buffer still goes in alone; the rest of it is held back.
-    if (blocks == 0 && m.held.empty() && outputBytes > 0) return block;
-    return std::min(blocks * block, chunkLimit);
+    return std::min(frames / m.samplesPerBlock * block, chunkLimit);
 }
 
 bool WaveCodec::Convert(const uint8_t* src, uint32_t srcBytes, uint8_t* dst, uint32_t dstCapacity, uint32_t& produced) {

@@ -42,9 +42,9 @@ public:
 
     bool Open(std::span<const uint8_t> fmtBody, const PcmFormat& out);
     // Largest source byte count whose conversion yields at most outputBytes (whole blocks), after
-    // any output still held back. One block whose output is larger than outputBytes is still
-    // given (its surplus is held back); 0 means the held-back output fills outputBytes already.
-    // Never more than the whole blocks that fit in 4096 bytes, the WAV source's read size.
+    // any output still held back; 0 when not even one block fits. Never more than the whole blocks
+    // that fit in 4096 bytes, the WAV source's read size. (A codec whose block length only
+    // decoding tells is asked one block at a time.)
     uint32_t SourceSizeFor(uint32_t outputBytes) const;
     // Converts one chunk: PCM-like formats in whole frames, compressed ones block by block (a short
     // last block decodes as the decoder can). Writes at most dstCapacity bytes, held-back output

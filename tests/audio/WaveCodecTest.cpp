@@ -44,14 +44,21 @@ Bytes ConvertFile(const WavFile& w, uint32_t outBuffer, PcmFormat& fmt) {
     WaveCodec codec;
     EXPECT_TRUE(WaveCodec::SuggestPcm(w.fmtBody, fmt));
     EXPECT_TRUE(codec.Open(w.fmtBody, fmt));
-    std::vector<uint8_t> dst(outBuffer);
+    std::vector<uint8_t> dst(65536);
     size_t pos = 0;
     while (pos < w.data.size()) {
-        const uint32_t want = codec.SourceSizeFor(outBuffer);
+        uint32_t want = codec.SourceSizeFor(outBuffer);
+        uint32_t room = outBuffer;
+        if (want == 0) {
+            // One block makes more than the buffer holds: the source stages it in a bigger one.
+            want = w.blockAlign;
+            room = static_cast<uint32_t>(dst.size());
+            EXPECT_GE(codec.SourceSizeFor(room), want);
+        }
         const uint32_t n = static_cast<uint32_t>(std::min<size_t>({want, 4096, w.data.size() - pos}));
         uint32_t produced = 0;
-        EXPECT_TRUE(codec.Convert(w.data.data() + pos, n, dst.data(), outBuffer, produced));
-        EXPECT_LE(produced, outBuffer);
+        EXPECT_TRUE(codec.Convert(w.data.data() + pos, n, dst.data(), room, produced));
+        EXPECT_LE(produced, room);
         out.insert(out.end(), dst.begin(), dst.begin() + produced);
         pos += n;
         if (n == 0 && produced == 0) {
@@ -59,12 +66,10 @@ Bytes ConvertFile(const WavFile& w, uint32_t outBuffer, PcmFormat& fmt) {
             break;
         }
     }
-    for (;;) {
-        uint32_t produced = 0;
-        EXPECT_TRUE(codec.Convert(nullptr, 0, dst.data(), outBuffer, produced));
-        if (produced == 0) break;
-        out.insert(out.end(), dst.begin(), dst.begin() + produced);
-    }
+    // Nothing may be left behind when every chunk was sized by SourceSizeFor.
+    uint32_t produced = 0;
+    EXPECT_TRUE(codec.Convert(nullptr, 0, dst.data(), outBuffer, produced));
+    EXPECT_EQ(produced, 0u);
     return out;
 }
 
@@ -231,7 +236,7 @@ TEST(WaveCodec, SourceSizeCoversWholeBlocksAndHeldBackOutput) {
     ASSERT_TRUE(codec.Open(fmt, out));
     EXPECT_EQ(codec.SourceSizeFor(2048), 512u);
     EXPECT_EQ(codec.SourceSizeFor(1010), 256u);
-    EXPECT_EQ(codec.SourceSizeFor(1009), 256u);   // one block even when it does not fit
+    EXPECT_EQ(codec.SourceSizeFor(1009), 0u);   // not even one block fits
 
     // A block into a too-small buffer: the surplus comes out with the next call.
     Bytes block(256, 0x37);
@@ -242,7 +247,7 @@ TEST(WaveCodec, SourceSizeCoversWholeBlocksAndHeldBackOutput) {
     uint32_t produced = 0;
     ASSERT_TRUE(codec.Convert(block.data(), 256, dst.data(), 600, produced));
     EXPECT_EQ(produced, 600u);
-    EXPECT_EQ(codec.SourceSizeFor(410), 0u);
+    EXPECT_EQ(codec.SourceSizeFor(410 + 1009), 0u);
     EXPECT_EQ(codec.SourceSizeFor(410 + 1010), 256u);
     ASSERT_TRUE(codec.Convert(nullptr, 0, dst.data(), 600, produced));
     EXPECT_EQ(produced, 410u);

@@ -500,7 +500,8 @@ TEST(WaveOutputNormal, PlaysThroughTheNullDeviceInRealTime) {
     ASSERT_TRUE(WaitUntil([&] { return out.IsDrained(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
     EXPECT_EQ(out.PlayedSamples(), 4000u);
-    EXPECT_EQ(out.QueuedCount(), 0);
+    // The completion follows the clock's count on the device's thread.
+    EXPECT_TRUE(WaitUntil([&] { return out.QueuedCount() == 0; }));
 }
 
 TEST(WaveOutputNormal, VolumeIsKeptAcrossOpensAndReachesTheDevice) {

@@ -107,7 +107,7 @@ TEST(LyricsEncoding, BytesTheCodePageCannotConvertBecomeReplacements) {
 }
 
 TEST(LyricsEncoding, UnicodeWithoutAMarkIsReadAsMultiByte) {
-    // As the handheld did: the NUL after "[" ends the text of each line, so nothing is timed.
+    // A file without the mark is byte text: the NUL after "[" ends the text of each line, so nothing is timed.
     const Snapshot s = Load(Utf16Le(u"[00:01.00]A\n", false), LyricsFileKind::Lrc, 0);
     EXPECT_TRUE(s.cues.empty());
 }

@@ -32,15 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> out(2048);
     uint32_t consumed = 0;
     for (int step = 0; step < 256; ++step) {
-        const uint32_t want = std::min({codec.SourceSizeFor(static_cast<uint32_t>(out.size())),
-                                        h.dataSize - consumed, chunkCap});
+        uint32_t want = codec.SourceSizeFor(static_cast<uint32_t>(out.size()));
+        if (want == 0) want = h.blockAlign;   // a block larger than the buffer: its surplus is held
+        want = std::min({want, h.dataSize - consumed, chunkCap});
         // An exact-size copy: the codec must not read past what it is given.
         std::vector<uint8_t> src(data + h.dataStart + consumed, data + h.dataStart + consumed + want);
         uint32_t produced = 0;
         if (!codec.Convert(src.data(), want, out.data(), static_cast<uint32_t>(out.size()), produced)) break;
         if (produced > out.size()) __builtin_trap();
         consumed += want;
-        if (want == 0 && produced == 0) break;
+        if (want == 0 && produced == 0) break;   // data and held output both done
     }
     return 0;
 }

@@ -8,6 +8,7 @@ namespace tl {
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr uint32_t kSourceChunk = 4096;
+constexpr uint32_t kMaxStaging = 8u << 20;
 }  // namespace
 
 bool WavSource::Open(const std::u16string& path) {
@@ -40,6 +41,8 @@ void WavSource::Close() {
     header_ = WavHeader{};
     open_ = false;
     consumed_ = 0;
+    stagedBytes_ = stagedPos_ = 0;
+    staging_.clear();
 }
 
 RunResult WavSource::Run() {
@@ -82,6 +85,15 @@ RunResult WavSource::RunPcm() {
     return kRunStopped;
 }
 
+bool WavSource::EnsureStaging() {
+    if (!staging_.empty()) return true;
+    uint32_t cap = std::max<uint32_t>(core_.bufferSize, 4096);
+    while (codec_.SourceSizeFor(cap) < header_.blockAlign && cap < kMaxStaging) cap *= 2;
+    if (codec_.SourceSizeFor(cap) < header_.blockAlign) return false;
+    staging_.assign(cap, 0);
+    return true;
+}
+
 RunResult WavSource::RunConverted() {
     // Whole blocks only: a chunk cut inside a block would lose the rest of that block.
     const uint32_t chunkCap = kSourceChunk - kSourceChunk % header_.blockAlign;
@@ -95,10 +107,25 @@ RunResult WavSource::RunConverted() {
         LockGuard lock(core_.decoderLock);
         if (core_.HandlePendingSeek(true)) {
             codec_.Reset();
+            stagedBytes_ = stagedPos_ = 0;
             continue;
         }
-        // 0: the codec still holds output from a block larger than a buffer, enough to fill this one.
-        const uint32_t want = std::min({codec_.SourceSizeFor(core_.bytesFree), header_.dataSize - consumed_, chunkCap});
+        if (stagedPos_ < stagedBytes_) {
+            const uint32_t n = std::min(core_.bytesFree, stagedBytes_ - stagedPos_);
+            std::memcpy(core_.CurrentWritePos(), staging_.data() + stagedPos_, n);
+            stagedPos_ += n;
+            core_.bytesFree -= n;
+            continue;
+        }
+        uint32_t want = codec_.SourceSizeFor(core_.bytesFree);
+        // One block makes more PCM than a whole buffer holds: convert it aside and hand it out
+        // over several buffers.
+        const bool stage = want == 0;
+        if (stage) {
+            if (!EnsureStaging()) return kRunError;
+            want = header_.blockAlign;
+        }
+        want = std::min({want, header_.dataSize - consumed_, chunkCap});
         uint32_t got = 0;
         if (want > 0 && !core_.file.Read(source_.data(), want, got)) {
             if (core_.file.LastError() != 0) return kRunError;
@@ -107,14 +134,26 @@ RunResult WavSource::RunConverted() {
         consumed_ += got;
         lock.Release();
 
-        // Outside the lock. With nothing read this hands out what the codec held back; once that
-        // is empty too, the data has ended and the drain submits the buffer's filled part.
+        // Outside the lock. With nothing read this only collects output the codec may still
+        // hold; once that is empty too the data has ended and the drain submits the filled part.
         uint32_t produced = 0;
-        if (!codec_.Convert(source_.data(), got, core_.CurrentWritePos(), core_.bytesFree, produced))
-            return kRunError;
-        produced = std::min(produced, core_.bytesFree);
-        core_.ApplyPreamp(core_.CurrentWritePos(), produced);
-        core_.bytesFree -= produced;
+        if (!stage) {
+            if (!codec_.Convert(source_.data(), got, core_.CurrentWritePos(), core_.bytesFree, produced))
+                return kRunError;
+            produced = std::min(produced, core_.bytesFree);
+            core_.ApplyPreamp(core_.CurrentWritePos(), produced);
+            core_.bytesFree -= produced;
+        } else {
+            const auto cap = static_cast<uint32_t>(staging_.size());
+            if (!codec_.Convert(source_.data(), got, staging_.data(), cap, produced)) return kRunError;
+            produced = std::min(produced, cap);
+            core_.ApplyPreamp(staging_.data(), produced);
+            const uint32_t n = std::min(core_.bytesFree, produced);
+            std::memcpy(core_.CurrentWritePos(), staging_.data(), n);
+            core_.bytesFree -= n;
+            stagedBytes_ = produced;
+            stagedPos_ = n;
+        }
         if (got == 0 && produced == 0) return kRunEnd;
     }
     return kRunStopped;

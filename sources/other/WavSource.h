@@ -34,6 +34,7 @@ public:
 private:
     RunResult RunPcm();
     RunResult RunConverted();
+    bool EnsureStaging();
 
     PlaybackCore& core_;
     WavHeader header_;
@@ -41,6 +42,11 @@ private:
     bool open_ = false;
     uint32_t consumed_ = 0;              // bytes of the data read so far; under the decoder lock
     std::vector<uint8_t> source_;        // one chunk of compressed data (decode thread)
+    // A block whose PCM is larger than a device buffer is converted here and handed out over
+    // several buffers (decode thread only).
+    std::vector<uint8_t> staging_;
+    uint32_t stagedBytes_ = 0;
+    uint32_t stagedPos_ = 0;
 };
 
 }  // namespace tl

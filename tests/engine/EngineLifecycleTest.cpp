@@ -306,6 +306,31 @@ TEST(EngineLifecycle, CloseOutputDeviceStopsAndReleases) {
     EXPECT_EQ(used, 0u);
 }
 
+TEST(EngineLifecycle, AlwaysOpenDeviceStaysOpenBetweenTracks) {
+    const Track t = MakeTrack("always.wav", 2, 8000, 16, 4000);
+    const std::string out = TempPath("always-out.wav");
+    Harness h(WavFactory(out, true));
+    OutputOptions o = h.Options();
+    o.alwaysOpenDevice = 1;
+    ASSERT_TRUE(h.engine().SetOutputOptions(o));
+    ASSERT_TRUE(h.Open(t.path));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(h.engine().Play());
+        ASSERT_EQ(h.WaitStopped(), 0);
+        uint32_t total = 0, used = 1, st = 0, su = 0;
+        h.engine().GetBufferInfo(total, used, st, su);
+        EXPECT_GT(total, 0u) << "the device was closed";
+        EXPECT_EQ(used, 0u);
+    }
+    // In this mode the drain ends once the output thread has copied the last samples into a
+    // device buffer; that buffer (padded with filler, played by the clock) needs a moment.
+    std::this_thread::sleep_for(800ms);
+    h.engine().CloseOutputDevice();
+    const WavContents w = ReadWav(out);
+    ASSERT_TRUE(w.ok);
+    EXPECT_TRUE(w.data == Twice(t.data));
+}
+
 TEST(EngineLifecycle, VolumeIsKept) {
     Harness h(NullFactory());
     EXPECT_EQ(h.engine().GetVolume(), 0xFFFFFFFFu);

@@ -91,6 +91,11 @@ std::vector<std::u16string> Playlist::PlayableExtensions() const {
 
 bool Playlist::AddEntry(const std::u16string& path, const std::u16string& title) {
     if (AlreadyInPlaylist(path) || !IsPlayableLocation(path)) return false;
+    return AddPlayable(path, title);
+}
+
+bool Playlist::AddPlayable(const std::u16string& path, const std::u16string& title) {
+    if (AlreadyInPlaylist(path)) return false;
     auto e = std::make_unique<PlaylistEntry>();
     if (!title.empty()) {
         e->title = title;

@@ -130,7 +130,8 @@ private:
     void SetCurrent(int32_t i);
     void PlayerClosed();
     int32_t RandomIndex();
-    void AddFolderFiles(const std::u16string& folder);
+    // AddEntry for a path already known to be playable (a regular file the folder listing saw).
+    bool AddPlayable(const std::u16string& path, const std::u16string& title = {});
 
     PlaybackPort& player_;
     LyricsPort& lyrics_;

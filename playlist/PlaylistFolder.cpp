@@ -16,7 +16,7 @@ namespace tl {
 namespace {
 
 struct Listing {
-    std::vector<std::u16string> files;     // names, in listing order
+    std::vector<std::u16string> files;     // regular files (or links to them), in listing order
     std::vector<std::u16string> folders;   // names, in listing order
     dev_t dev = 0;
     ino_t ino = 0;
@@ -37,15 +37,15 @@ Listing ListFolder(const std::u16string& folder) {
     while (dirent* d = readdir(dir)) {
         std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
+        // Only regular files are playable locations (the test AddEntry makes), so the listing's
+        // own answer saves a second look at each file.
         bool isDir = d->d_type == DT_DIR;
         bool isFile = d->d_type == DT_REG;
         if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {
             struct stat st {};
             if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0) continue;
             isDir = S_ISDIR(st.st_mode);
-            isFile = !isDir;
-        } else if (!isDir) {
-            isFile = true;
+            isFile = S_ISREG(st.st_mode);
         }
         std::u16string wide = PathFromNative(name);
         if (isDir) out.folders.push_back(std::move(wide));
@@ -87,7 +87,7 @@ void Playlist::AddFolder(const std::u16string& folder) {
             std::sort(paths.begin(), paths.end(), [](const std::u16string& a, const std::u16string& b) {
                 return CompareNoCase(a, b) < 0;
             });
-            for (const auto& p : paths) self.AddEntry(p);
+            for (const auto& p : paths) self.AddPlayable(p);
             if (self.settings_.searchSubFolders != 1) return;
             for (const auto& sub : list.folders) Walk(Join(dir, sub));
         }

@@ -31,8 +31,11 @@ TEST_F(FolderTest, PlayableFilesSortedWithoutCase) {
         dir.File(std::string("m/") + n);
     dir.Dir("m/dir.mp3");
     dir.File("m/sub/x.mp3");
+    ASSERT_EQ(mkfifo((dir.path() + "/m/pipe.mp3").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((dir.path() + "/m/c.wav").c_str(), (dir.path() + "/m/link.mp3").c_str()), 0);
     list.AddFolder(U(dir.path() + "/m"));
-    EXPECT_EQ(Names(), (std::vector<std::string>{"m/A.ogg", "m/b.MP3", "m/c.wav", "m/e.mp2", "m/f.mpa", "m/g.RMP"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"m/A.ogg", "m/b.MP3", "m/c.wav", "m/e.mp2", "m/f.mpa", "m/g.RMP",
+                                                 "m/link.mp3"}));
     EXPECT_EQ(list.CurrentIndex(), 0);
     EXPECT_EQ(player.opens, 1);
     EXPECT_EQ(player.plays, 0);

@@ -1,0 +1,55 @@
+#include "shell/CommandLine.h"
+
+#include <string_view>
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "playlist/Playlist.h"
+
+namespace tl {
+
+namespace {
+
+bool ValidAudioChoice(std::string_view spec) {
+    if (spec == "alsa" || spec == "null") return true;
+    if (spec.rfind("wav:", 0) != 0) return false;
+    std::string_view path = spec.substr(4);
+    if (path.size() >= 5 && path.substr(path.size() - 5) == ",fast") path.remove_suffix(5);
+    return !path.empty();
+}
+
+}  // namespace
+
+const char* CommandLineUsage() {
+    return "usage: cadenzo [--no-window] [--audio=alsa|null|wav:PATH[,fast]] [--] [FILES...]\n";
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine out;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i] ? argv[i] : "";
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--no-window") {
+            out.noWindow = true;
+        } else if (options && (arg == "--help" || arg == "-h")) {
+            out.help = true;
+        } else if (options && arg.rfind("--audio=", 0) == 0) {
+            out.audio = std::string(arg.substr(8));
+            if (!ValidAudioChoice(out.audio)) {
+                out.error = "unknown audio device \"" + out.audio + "\"";
+                return out;
+            }
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            out.error = "unknown option \"" + std::string(arg) + "\"";
+            return out;
+        } else if (!arg.empty()) {
+            std::u16string path = PathFromNative(arg);
+            out.files.push_back(Playlist::IsUrl(path) ? path : AbsoluteFromCwd(path));
+        }
+    }
+    return out;
+}
+
+}  // namespace tl

@@ -1,0 +1,60 @@
+#include "shell/EnginePlayback.h"
+
+namespace tl {
+
+bool EnginePlayback::OpenFile(const std::u16string& path) {
+    bool ok = engine_.OpenFile(path);
+    sink_.RemovePending(WM_PLAYER_STATE);
+    running_ = false;
+    return ok;
+}
+
+bool EnginePlayback::OpenUrl(const std::u16string& url) {
+    // Internet radio joins the engine with the stream client; until then a URL does not open.
+    engine_.Close();
+    sink_.RemovePending(WM_PLAYER_STATE);
+    running_ = false;
+    return false;
+}
+
+void EnginePlayback::Close() {
+    engine_.Close();
+    sink_.RemovePending(WM_PLAYER_STATE);
+    running_ = false;
+}
+
+bool EnginePlayback::Play() {
+    bool ok = engine_.Play();
+    if (ok) running_ = true;
+    return ok;
+}
+
+void EnginePlayback::Stop() {
+    engine_.Stop();
+    sink_.RemovePending(WM_PLAYER_STATE);
+    running_ = false;
+}
+
+void EnginePlayback::Pause() { engine_.Pause(); }
+bool EnginePlayback::Seek(int64_t ms) { return engine_.Seek(ms); }
+int64_t EnginePlayback::GetPosition() { return engine_.GetPosition(); }
+PlayState EnginePlayback::GetState() { return engine_.GetState(); }
+void EnginePlayback::GetFormatInfo(TrackFormatInfo& out) { engine_.GetFormatInfo(out); }
+
+bool EnginePlayback::GetTags(TrackTagInfo& out) { return engine_.GetTags(out); }
+
+bool EnginePlayback::ReadFileTags(const std::u16string& path, TrackTagInfo& out) {
+    return engine_.ReadFileTags(path, out);
+}
+
+bool EnginePlayback::GetStreamTitle(std::u16string& out) { return false; }
+
+void EnginePlayback::CloseOutputDevice() {
+    engine_.CloseOutputDevice();
+    sink_.RemovePending(WM_PLAYER_STATE);
+    running_ = false;
+}
+
+void EnginePlayback::ApplyOutputSettings() { engine_.SetOutputOptions(settings_.output); }
+
+}  // namespace tl

@@ -31,10 +31,11 @@ bool SettingsStore::Load(const Registry& registry, PlayerEngine& engine) {
     // The engine's own output options are the defaults of the values that are missing.
     engine.GetOutputOptions(output);
     const bool keyOpen = ReadFrom(registry);
-    if (keyOpen) {
-        PushEngineEffects(engine, EffectState{equalizer, surround, chorus3d, reverb, echo, bassBoost});
-        engine.SetLevelMetering(drawPeek != 0);
-    }
+    // Also on a first run: otherwise the engine kept effect values of its own that the first save
+    // would write in place of the store's defaults, and the peak meter stayed dark while
+    // "DrawPeek" says 1.
+    PushEngineEffects(engine, EffectState{equalizer, surround, chorus3d, reverb, echo, bassBoost});
+    engine.SetLevelMetering(drawPeek != 0);
     // Refused while playing; the playlist hands them over again before every Play.
     engine.SetOutputOptions(output);
     engine.SetVolume(volume);

@@ -48,12 +48,11 @@ public:
     SettingsStore& operator=(const SettingsStore&) = default;
 
     // --- Engine side (settings engine library).
-    // Takes the engine's output options as defaults, reads the registry (ReadFrom) and, when
-    // the main key exists, hands the effects, the equaliser, the bass boost and the level
-    // metering to the engine; then always the output options and the volume. Returns whether the
-    // main key existed (false on a first run: every value has its default and the engine keeps
-    // its own effect state). The plug-in extension list is set by the owner with
-    // BuildPluginExtensionList from what the engine's plug-ins declare.
+    // Takes the engine's output options as defaults, reads the registry (ReadFrom) and hands the
+    // effects (surround, 3D chorus, reverb, echo, equaliser, bass boost), the level metering, the
+    // output options and the volume to the engine, on a first run too. Returns whether the main
+    // key existed (false on a first run: every value has its default). The plug-in extension
+    // list is set by the owner with BuildPluginExtensionList from what the plug-ins declare.
     bool Load(const Registry& registry, PlayerEngine& engine);
     // Reads the effects, the equaliser, the bass boost and the volume back from the engine,
     // writes every value (WriteTo) and saves the file. False when the file could not be written.

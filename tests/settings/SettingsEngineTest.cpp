@@ -89,13 +89,13 @@ TEST(SettingsEngine, LoadPushesIntoTheEngineAndSaveReadsBack) {
     EXPECT_TRUE(t.SameValues(s));
 }
 
-TEST(SettingsEngine, FirstRunTakesTheEnginesOutputDefaultsAndLeavesItsEffects) {
+TEST(SettingsEngine, FirstRunGivesTheEngineTheStoresDefaults) {
     test::TempHome home;
     RegistryFile file;
     ASSERT_TRUE(file.Load());
     PlayerEngine engine;
-    EffectParams before;
-    engine.GetEffect(kEffectSurround, before);
+    engine.SetEffect(kEffect3DChorus, EffectParams{0, 0, 50});
+    engine.SetLevelMetering(false);
     OutputOptions engineOut;
     engine.GetOutputOptions(engineOut);
     SettingsStore s;
@@ -104,10 +104,11 @@ TEST(SettingsEngine, FirstRunTakesTheEnginesOutputDefaultsAndLeavesItsEffects) {
     EXPECT_EQ(s.output.bufferMs, engineOut.bufferMs);
     EXPECT_EQ(s.repeat, 0);
     EXPECT_EQ(s.sleepMinutes, 30);
-    EffectParams after;
-    engine.GetEffect(kEffectSurround, after);
-    EXPECT_EQ(after.rate, before.rate);
-    EXPECT_EQ(after.enabled, before.enabled);
+    ExpectEffect(engine, kEffectSurround, 0, 0, 25);
+    ExpectEffect(engine, kEffect3DChorus, 0, 0, 2);
+    ExpectEffect(engine, kEffectReverb, 0, 100, 20);
+    ExpectEffect(engine, kEffectEcho, 0, 100, 20);
+    EXPECT_TRUE(engine.GetLevelMetering());   // "DrawPeek" 1
 
     // The first save writes a complete key that reads back the same.
     ASSERT_TRUE(s.Save(file, engine));

@@ -233,6 +233,24 @@ TEST(MpegEngine, DamagedAndTruncatedFilesPlayToTheirEnd) {
     EXPECT_EQ(r.wav.data.size(), size_t(25) * 1152 * 4);
 }
 
+// A file the probe accepts ("ID3" in front) whose scan never confirms a second frame has no
+// format to open the device with: it is refused, and the next source kind gets its turn.
+TEST(MpegEngine, ScanWithoutASecondFrameRefusesTheFile) {
+    std::vector<uint8_t> bytes = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+    const uint8_t header[4] = {0xFF, 0xFB, 0x90, 0x64};
+    bytes.insert(bytes.end(), header, header + 4);
+    bytes.resize(bytes.size() + 413 + 50, 0);
+    const std::string path = TempPath("one-frame.mp3");
+    test::WriteBytes(path, bytes);
+    Harness h(test::NullFactory());
+    OutputOptions o = h.Options();
+    o.scanCompletely = 1;
+    ASSERT_TRUE(h.engine().SetOutputOptions(o));
+    EXPECT_FALSE(h.Open(path));
+    EXPECT_EQ(h.engine().GetSourceType(), kSourceNone);
+    EXPECT_EQ(h.engine().GetDuration(), 0);
+}
+
 TEST(MpegEngine, NoDecoderEndsRunWithAnError) {
     PlaybackCore core(test::NullFactory());
     MpegDecoderHolder holder([] { return std::unique_ptr<MpegDecoder>(); });

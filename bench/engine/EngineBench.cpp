@@ -2,7 +2,11 @@
 // buffer pipeline with the effects off, ring, fast WavFile device) and, in the same run, copies
 // the same bytes with plain reads and writes. Prints both times and their ratio (goal: <= 1.3).
 //
-// Usage: engine_bench [seconds of audio, default 300] [rounds, default 3]
+// Both write a fresh 53 MB file per round, so the page cache's write-back makes single rounds
+// noisy: each part starts after a sync, the order alternates, and both the best of each and the
+// median of the per-round ratios are printed.
+//
+// Usage: engine_bench [seconds of audio, default 300] [rounds, default 5]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -106,7 +110,7 @@ double PlainCopy(const std::string& in, const std::string& out) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 300;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
     const auto dir = std::filesystem::temp_directory_path() / ("tl-engine-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string in = (dir / "in.wav").string();
@@ -115,11 +119,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     double bestEngine = 1e9, bestCopy = 1e9;
+    std::vector<double> ratios;
     for (int r = 0; r < rounds; ++r) {
         const std::string engineOut = (dir / ("engine-" + std::to_string(r) + ".wav")).string();
         const std::string copyOut = (dir / ("copy-" + std::to_string(r) + ".wav")).string();
-        const double e = RenderThroughEngine(in, engineOut);
-        const double c = PlainCopy(in, copyOut);
+        // Each timed part starts with no dirty pages left from the one before, and the order
+        // alternates so neither always runs second.
+        double e = 0, c = 0;
+        ::sync();
+        if (r % 2 == 0) {
+            e = RenderThroughEngine(in, engineOut);
+            ::sync();
+            c = PlainCopy(in, copyOut);
+        } else {
+            c = PlainCopy(in, copyOut);
+            ::sync();
+            e = RenderThroughEngine(in, engineOut);
+        }
         if (e < 0 || c < 0) {
             std::fprintf(stderr, "round %d failed\n", r);
             return 1;
@@ -127,6 +143,7 @@ int main(int argc, char** argv) {
         const auto engineBytes = std::filesystem::file_size(engineOut);
         std::printf("round %d: engine %.3f s (%llu bytes), copy %.3f s\n", r, e,
                     static_cast<unsigned long long>(engineBytes), c);
+        ratios.push_back(e / c);
         bestEngine = std::min(bestEngine, e);
         bestCopy = std::min(bestCopy, c);
         std::filesystem::remove(engineOut);
@@ -136,7 +153,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(std::filesystem::file_size(in)));
     std::printf("best engine render: %.3f s (%.0fx real time)\n", bestEngine, seconds / bestEngine);
     std::printf("best plain copy:    %.3f s\n", bestCopy);
-    std::printf("ratio engine/copy:  %.2f (goal <= 1.3)\n", bestEngine / bestCopy);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("ratio engine/copy:  best %.2f, median of rounds %.2f (goal <= 1.3)\n", bestEngine / bestCopy,
+                ratios[ratios.size() / 2]);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -17,7 +17,16 @@ bool PlayerEngine::GetTags(TrackTagInfo& out) {
 bool PlayerEngine::ReadFileTags(const std::u16string& path, TrackTagInfo& out) {
     LockGuard g(engineLock_);
     // Plug-ins and Ogg Vorbis comments come first once they exist; MPEG files give their ID3v1 tag.
-    return IsMpegFile(path) && ReadId3v1(path, out);
+    // One open serves the content probe and the tag: adding a folder reads thousands of files.
+    FileReader file;
+    if (!file.Open(path)) return false;
+    uint8_t head[kMpegProbeBytes];
+    uint32_t got = 0;
+    if (!file.Read(head, sizeof head, got) || !IsMpegData(std::span<const uint8_t>(head, got))) return false;
+    if (file.Seek(-kId3v1Size, FileReader::kEnd) == FileReader::kSeekFailed) return false;   // shorter than a tag
+    uint8_t tag[kId3v1Size];
+    if (!file.Read(tag, sizeof tag, got) || got != sizeof tag) return false;
+    return ParseId3v1(std::span<const uint8_t, kId3v1Size>(tag), out);
 }
 
 bool PlayerEngine::IsPlayableFile(const std::u16string& path) {

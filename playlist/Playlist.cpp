@@ -26,8 +26,8 @@ Playlist::Playlist(PlaybackPort& player, LyricsPort& lyrics, SettingsStore& sett
 
 // --- bookkeeping shared by every change of the list
 
-void Playlist::Append(std::unique_ptr<PlaylistEntry> e) {
-    ++pathCount_[FoldCase(e->path)];
+void Playlist::Append(std::unique_ptr<PlaylistEntry> e, std::u16string foldedPath) {
+    ++pathCount_[std::move(foldedPath)];
     int32_t i = entries_.Append(std::move(e));
     if (listener_) listener_->OnRowAdded(i);
 }
@@ -76,6 +76,10 @@ bool Playlist::AlreadyInPlaylist(const std::u16string& path) const {
     return pathCount_.count(FoldCase(path)) != 0;
 }
 
+bool Playlist::AlreadyInPlaylistFolded(const std::u16string& foldedPath) const {
+    return settings_.addExisting == 0 && pathCount_.count(foldedPath) != 0;
+}
+
 std::vector<std::u16string> Playlist::PlayableExtensions() const {
     std::vector<std::u16string> out(std::begin(kBuiltInExtensions), std::end(kBuiltInExtensions));
     for (const auto& ext : settings_.pluginExtensions) {
@@ -90,12 +94,13 @@ std::vector<std::u16string> Playlist::PlayableExtensions() const {
 // --- adding and removing
 
 bool Playlist::AddEntry(const std::u16string& path, const std::u16string& title) {
-    if (AlreadyInPlaylist(path) || !IsPlayableLocation(path)) return false;
-    return AddPlayable(path, title);
+    std::u16string folded = FoldCase(path);
+    if (AlreadyInPlaylistFolded(folded) || !IsPlayableLocation(path)) return false;
+    return AddPlayable(path, std::move(folded), title);
 }
 
-bool Playlist::AddPlayable(const std::u16string& path, const std::u16string& title) {
-    if (AlreadyInPlaylist(path)) return false;
+bool Playlist::AddPlayable(const std::u16string& path, std::u16string foldedPath, const std::u16string& title) {
+    if (AlreadyInPlaylistFolded(foldedPath)) return false;
     auto e = std::make_unique<PlaylistEntry>();
     if (!title.empty()) {
         e->title = title;
@@ -103,7 +108,7 @@ bool Playlist::AddPlayable(const std::u16string& path, const std::u16string& tit
         if (!player_.ReadFileTags(path, e->tags)) e->tags = TrackTagInfo{};
     }
     e->path = path;
-    Append(std::move(e));
+    Append(std::move(e), std::move(foldedPath));
     OpenFirstIfNoneCurrent();
     return true;
 }

@@ -124,14 +124,15 @@ public:
 
 private:
     struct CompareParam;
-    void Append(std::unique_ptr<PlaylistEntry> e);
+    void Append(std::unique_ptr<PlaylistEntry> e, std::u16string foldedPath);
+    bool AlreadyInPlaylistFolded(const std::u16string& foldedPath) const;
     std::unique_ptr<PlaylistEntry> Remove(int32_t i);
     void ClearEntries();
     void SetCurrent(int32_t i);
     void PlayerClosed();
     int32_t RandomIndex();
     // AddEntry for a path already known to be playable (a regular file the folder listing saw).
-    bool AddPlayable(const std::u16string& path, const std::u16string& title = {});
+    bool AddPlayable(const std::u16string& path, std::u16string foldedPath, const std::u16string& title = {});
 
     PlaybackPort& player_;
     LyricsPort& lyrics_;

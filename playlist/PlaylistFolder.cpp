@@ -80,14 +80,17 @@ void Playlist::AddFolder(const std::u16string& folder) {
         void Walk(const std::u16string& dir) {
             Listing list = ListFolder(dir);
             if (!list.ok || !visited.insert({list.dev, list.ino}).second) return;
-            std::vector<std::u16string> paths;
+            // Each path with its case-folded form, so the sort and the duplicate check fold once.
+            std::vector<std::pair<std::u16string, std::u16string>> paths;
             for (const auto& ext : extensions)
                 for (const auto& name : list.files)
-                    if (HasExtension(name, ext)) paths.push_back(Join(dir, name));
-            std::sort(paths.begin(), paths.end(), [](const std::u16string& a, const std::u16string& b) {
-                return CompareNoCase(a, b) < 0;
-            });
-            for (const auto& p : paths) self.AddPlayable(p);
+                    if (HasExtension(name, ext)) {
+                        std::u16string path = Join(dir, name);
+                        std::u16string folded = FoldCase(path);
+                        paths.emplace_back(std::move(folded), std::move(path));
+                    }
+            std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (auto& [folded, path] : paths) self.AddPlayable(path, std::move(folded));
             if (self.settings_.searchSubFolders != 1) return;
             for (const auto& sub : list.folders) Walk(Join(dir, sub));
         }

@@ -29,10 +29,11 @@ namespace {
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 100;
 
-// Three MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each) and an ID3v1 tag.
+// Twelve MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each: longer than what the
+// content probe reads) and an ID3v1 tag.
 std::string Mp3Bytes(int folder, int file) {
     std::string b;
-    for (int f = 0; f < 3; ++f) {
+    for (int f = 0; f < 12; ++f) {
         std::string frame(417, '\0');
         frame[0] = '\xFF';
         frame[1] = '\xFB';

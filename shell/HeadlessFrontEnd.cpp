@@ -64,13 +64,14 @@ void HeadlessFrontEnd::Handle(const PostedMessage& m) {
         const bool error = m.lParam == 1;
         const char* name = StateName(state);
         if (!name) return;
-        if (state == kStopped && error) Line("State: Stopped (error)");
-        else Line(std::string("State: ") + name);
-        if (state == kPreparing && lastState_ == kStopped) walker_.Reset();
         if (state == kStopped && !error) {
+            // The lines the render outran belong to the track that just ended: they come first.
             playedToEnd_ = true;
             PrintLines(walker_.Flush(core_.Lyrics(), core_.Engine().GetDuration()));
         }
+        if (state == kStopped && error) Line("State: Stopped (error)");
+        else Line(std::string("State: ") + name);
+        if (state == kPreparing && lastState_ == kStopped) walker_.Reset();
         lastState_ = state;
         core_.HandleMessage(m);
         return;

@@ -90,10 +90,16 @@ TEST_F(HeadlessRun, FolderPlaysInOrderWithLyricsAndEnds) {
     EXPECT_EQ(LyricLines(r.lines), (std::vector<std::string>{"[00:00.10]one a", "[00:00.35]one b`uno b",
                                                              "[00:00.20]three a", "[00:00.55]three b"}))
         << Dump(r);
-    // Each lyric line comes while its own track is the open one.
+    // Each lyric line comes while its own track plays: after its "State: Playing", before the
+    // "State: Stopped" that ends it.
     int track = 0;
+    bool playing = false;
     for (const auto& l : r.lines) {
         if (l.rfind("Track ", 0) == 0) track = std::stoi(l.substr(6));
+        if (l == "State: Playing") playing = true;
+        if (l.rfind("State: Stopped", 0) == 0) playing = false;
+        if (l.rfind("[", 0) != 0) continue;
+        EXPECT_TRUE(playing) << l << "\n" << Dump(r);
         if (l.rfind("[00:00.1", 0) == 0 || l.rfind("[00:00.3", 0) == 0) EXPECT_EQ(track, 1) << l;
         if (l.rfind("[00:00.2", 0) == 0 || l.rfind("[00:00.5", 0) == 0) EXPECT_EQ(track, 3) << l;
     }

@@ -124,6 +124,16 @@ public:
 
 private:
     struct CompareParam;
+    // Tells the listener that a slow step runs while it lives.
+    class BusyScope {
+    public:
+        explicit BusyScope(PlaylistListener* l) : l_(l) { if (l_) l_->OnBusy(true); }
+        ~BusyScope() { if (l_) l_->OnBusy(false); }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+    private:
+        PlaylistListener* l_;
+    };
     void Append(std::unique_ptr<PlaylistEntry> e, std::u16string foldedPath);
     bool AlreadyInPlaylistFolded(const std::u16string& foldedPath) const;
     std::unique_ptr<PlaylistEntry> Remove(int32_t i);

@@ -69,6 +69,7 @@ std::u16string Join(const std::u16string& folder, const std::u16string& name) {
 }  // namespace
 
 void Playlist::AddFolder(const std::u16string& folder) {
+    BusyScope busy(listener_);
     std::u16string base = folder;
     while (base.size() > 1 && base.back() == u'/') base.pop_back();
     std::set<std::pair<dev_t, ino_t>> visited;

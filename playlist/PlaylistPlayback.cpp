@@ -47,6 +47,7 @@ int32_t Playlist::ResetPlayedFlags() {
 }
 
 bool Playlist::OpenEntry(int32_t i) {
+    BusyScope busy(listener_);
     PlaylistEntry* e = entries_.Get(i);
     if (!e) return false;
     player_.Stop();

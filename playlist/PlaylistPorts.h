@@ -63,6 +63,9 @@ public:
     virtual void OnRefresh() {}
     // PlayEntry is about to start an entry (the window clears its A-B repeat marks here).
     virtual void OnPlayEntry() {}
+    // A slow step (adding a folder, opening an entry) begins (true) or ends (false): the window
+    // shows its wait cursor meanwhile.
+    virtual void OnBusy(bool busy) {}
     // Selection and focus bits of a row, kept across a sort.
     virtual uint32_t RowState(int32_t index) { return 0; }
 };

@@ -2,6 +2,8 @@
 // Test doubles for the playlist's ports: an engine that opens and plays in memory, a lyrics
 // document that remembers what it loaded, and a view that keeps rows like a list control would.
 #include <cstdint>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -139,7 +141,12 @@ public:
         if (i >= 0 && i < static_cast<int32_t>(rows.size())) rows[i] = list_->EntryText(i);
     }
     void OnCurrentChanged(int32_t i) override { current = i; }
-    void OnEntryOpened(int32_t i, bool ok) override { opened.emplace_back(i, ok); }
+    void OnEntryOpened(int32_t i, bool ok) override {
+        EXPECT_GT(busyDepth, 0) << "an open runs inside a busy step";
+        opened.emplace_back(i, ok);
+    }
+    int busyDepth = 0;
+    void OnBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
 
 private:
     Playlist*& list_;

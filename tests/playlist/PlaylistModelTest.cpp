@@ -24,6 +24,7 @@ protected:
         EXPECT_EQ(list.AddEntry(U(p)), expectAdded) << name;
         return p;
     }
+    void TearDown() override { EXPECT_EQ(view.busyDepth, 0) << "every busy step ended"; }
     void ExpectRowsInStep() {
         ASSERT_EQ(view.rows.size(), static_cast<size_t>(list.Count()));
         for (int32_t i = 0; i < list.Count(); ++i) EXPECT_EQ(view.rows[i], list.EntryText(i)) << "row " << i;

@@ -10,10 +10,10 @@ namespace tl {
 
 namespace {
 
-bool ValidAudioChoice(std::string_view spec) {
-    if (spec == "alsa" || spec == "null") return true;
-    if (spec.rfind("wav:", 0) != 0) return false;
-    std::string_view path = spec.substr(4);
+bool ValidAudioChoice(std::string_view choice) {
+    if (choice == "alsa" || choice == "null") return true;
+    if (choice.rfind("wav:", 0) != 0) return false;
+    std::string_view path = choice.substr(4);
     if (path.size() >= 5 && path.substr(path.size() - 5) == ",fast") path.remove_suffix(5);
     return !path.empty();
 }

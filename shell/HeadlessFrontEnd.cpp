@@ -24,8 +24,8 @@ const char* StateName(PlayState s) {
 
 }  // namespace
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::ostream& out, WaveOutput::DeviceFactory factory)
-    : out_(out), core_(sink_, std::move(factory)) {
+HeadlessFrontEnd::HeadlessFrontEnd(std::ostream& out, std::ostream& err, WaveOutput::DeviceFactory factory)
+    : out_(out), err_(err), core_(sink_, std::move(factory)) {
     core_.List().SetListener(this);
 }
 
@@ -99,7 +99,9 @@ int HeadlessFrontEnd::Run(const std::vector<std::u16string>& paths, const std::a
     exit.keepDefaultPlaylist = !core_.StartedFromDefaultPlaylist();
     exit.saveOnlyWhenChanged = true;
     core_.Exit(exit);
-    return playedToEnd_ || wasPlaying ? 0 : 1;
+    if (playedToEnd_ || wasPlaying) return 0;
+    if (!interrupted) err_ << "cadenzo: nothing could be played\n";
+    return 1;
 }
 
 }  // namespace tl

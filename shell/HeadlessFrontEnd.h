@@ -28,7 +28,7 @@ namespace tl {
 
 class HeadlessFrontEnd : private PlaylistListener {
 public:
-    HeadlessFrontEnd(std::ostream& out, WaveOutput::DeviceFactory factory = {});
+    HeadlessFrontEnd(std::ostream& out, std::ostream& err, WaveOutput::DeviceFactory factory = {});
     ~HeadlessFrontEnd() override;
 
     // Returns the exit status: 0 when at least one entry played to its end (or was playing when
@@ -45,6 +45,7 @@ private:
     void Line(const std::string& text);
 
     std::ostream& out_;
+    std::ostream& err_;
     QueueMessageSink sink_;
     PlayerCore core_;
     CueWalker walker_;

@@ -18,7 +18,7 @@ int RunHeadless(const tl::CommandLine& cl) {
         factory = [choice] { return tl::MakeAudioDevice(choice); };
     }
     tl::InstallExitSignals();
-    tl::HeadlessFrontEnd player(std::cout, std::move(factory));
+    tl::HeadlessFrontEnd player(std::cout, std::cerr, std::move(factory));
     return player.Run(cl.files, tl::ExitRequested());
 }
 

@@ -188,6 +188,7 @@ TEST_F(HeadlessRun, NothingPlayableEndsWithStatusOne) {
     RunResult none = RunPlayer(Options({root + "/missing.wav"}));
     EXPECT_EQ(none.status, 1) << Dump(none);
     EXPECT_TRUE(none.lines.empty());
+    EXPECT_NE(none.errors.find("nothing could be played"), std::string::npos) << Dump(none);
 }
 
 TEST_F(HeadlessRun, UnknownOptionIsRefused) {

@@ -49,12 +49,29 @@ void ClockedQueue::Stop() {
 
 void ClockedQueue::Write(WaveHeader* header) {
     if (!header) return;
+    const bool padded = (header->flags & kWaveFlagPadded) != 0;
+    if (!paced_ && !padded) {
+        // Unpaced data is played the moment it arrives: complete it on the caller's thread rather
+        // than waking the queue's thread for every buffer (that hand-off dominated fast renders).
+        std::lock_guard<std::mutex> order(deliverM_);
+        std::vector<WaveHeader*> done;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            if (!started_) return;
+            const uint32_t frames = header->bytesRecorded / static_cast<uint32_t>(format_.BlockAlign());
+            queue_.push_back({header, frames, 0, false});
+            Advance(Clock::now());
+            done = TakeFinished(false);
+        }
+        Deliver(done);
+        return;
+    }
     {
         std::lock_guard<std::mutex> g(m_);
         if (!started_) return;
         Advance(Clock::now());
         const uint32_t frames = header->bytesRecorded / static_cast<uint32_t>(format_.BlockAlign());
-        queue_.push_back({header, frames, 0, (header->flags & kWaveFlagPadded) != 0});
+        queue_.push_back({header, frames, 0, padded});
     }
     cv_.notify_all();
 }

@@ -7,9 +7,10 @@
 // writer does not spin) and only its real bytes reach the sink.
 //
 // Threads: Start/Stop/Write/Pause/Restart/Reset/PlayedFrames from any thread (the device's
-// callers). Completions run on the queue's thread, or on the caller's thread inside Reset and
-// Stop, never with the queue's state lock held. Sink calls run under the state lock, on whichever
-// thread advanced the clock; a sink must not call back into the queue.
+// callers). Completions run on the queue's thread, on the writer's thread for unpaced data, or
+// on the caller's thread inside Reset and Stop, never with the queue's state lock held. Sink
+// calls run under the state lock, on whichever thread advanced the clock; a sink must not call
+// back into the queue.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

@@ -12,12 +12,12 @@
 
 namespace tl {
 
-AudioDeviceChoice ParseAudioDeviceChoice(const std::string& spec) {
+AudioDeviceChoice ParseAudioDeviceChoice(const std::string& text) {
     AudioDeviceChoice c;
-    if (spec == "null") {
+    if (text == "null") {
         c.kind = AudioDeviceChoice::Null;
-    } else if (spec.rfind("wav:", 0) == 0) {
-        std::string path = spec.substr(4);
+    } else if (text.rfind("wav:", 0) == 0) {
+        std::string path = text.substr(4);
         bool fast = false;
         const std::string suffix = ",fast";
         if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {

@@ -59,7 +59,7 @@ struct AudioDeviceChoice {
     std::string wavPath;
     bool fast = false;
 };
-AudioDeviceChoice ParseAudioDeviceChoice(const std::string& spec);
+AudioDeviceChoice ParseAudioDeviceChoice(const std::string& text);
 AudioDeviceChoice AudioDeviceChoiceFromEnv();
 
 // Number of usable output devices for the choice: 0 when a WavFile path's folder takes no new

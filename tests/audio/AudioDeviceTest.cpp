@@ -10,7 +10,7 @@ namespace tl::test {
 namespace {
 
 TEST(AudioDeviceChoice, ParsesTheEnvironmentSetting) {
-    struct Case { const char* spec; AudioDeviceChoice::Kind kind; const char* path; bool fast; };
+    struct Case { const char* text; AudioDeviceChoice::Kind kind; const char* path; bool fast; };
     const Case cases[] = {
         {"", AudioDeviceChoice::Alsa, "", false},
         {"alsa", AudioDeviceChoice::Alsa, "", false},
@@ -24,8 +24,8 @@ TEST(AudioDeviceChoice, ParsesTheEnvironmentSetting) {
         {"NULL", AudioDeviceChoice::Alsa, "", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        const AudioDeviceChoice got = ParseAudioDeviceChoice(c.spec);
+        SCOPED_TRACE(c.text);
+        const AudioDeviceChoice got = ParseAudioDeviceChoice(c.text);
         EXPECT_EQ(got.kind, c.kind);
         EXPECT_EQ(got.wavPath, c.path);
         EXPECT_EQ(got.fast, c.fast);

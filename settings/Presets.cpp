@@ -36,6 +36,20 @@ void Take(std::string_view text, std::u16string_view section, std::u16string_vie
     if (auto v = ReadIniValue(text, section, key)) field = ParseIniInt(*v);
 }
 
+// One effect's section: Enable, then Delay for the effects that have one, then Rate.
+void EffectLines(std::string& out, const char* section, const EffectParams& p, bool hasDelay) {
+    Section(out, section);
+    Line(out, "Enable", p.enabled);
+    if (hasDelay) Line(out, "Delay", p.delay);
+    Line(out, "Rate", p.rate);
+}
+
+void TakeEffect(std::string_view text, std::u16string_view section, EffectParams& p, bool hasDelay) {
+    Take(text, section, u"Enable", p.enabled);
+    if (hasDelay) Take(text, section, u"Delay", p.delay);
+    Take(text, section, u"Rate", p.rate);
+}
+
 bool EndsWithNoCase(std::u16string_view s, std::u16string_view tail) {
     return s.size() >= tail.size() && EqualsNoCase(s.substr(s.size() - tail.size()), tail);
 }
@@ -56,28 +70,10 @@ std::string FormatPreset(const EffectState& s, const PresetGroups& g) {
         Line(out, "Preamp", s.equalizer.preamp);
         for (int i = 0; i < 10; ++i) Line(out, std::to_string(i).c_str(), s.equalizer.bands[i]);
     }
-    if (g.surround) {
-        Section(out, "Tunelume Surround");
-        Line(out, "Enable", s.surround.enabled);
-        Line(out, "Rate", s.surround.rate);
-    }
-    if (g.chorus3d) {
-        Section(out, "Tunelume 3D Chorus");
-        Line(out, "Enable", s.chorus3d.enabled);
-        Line(out, "Rate", s.chorus3d.rate);
-    }
-    if (g.reverb) {
-        Section(out, "Tunelume Reverb");
-        Line(out, "Enable", s.reverb.enabled);
-        Line(out, "Delay", s.reverb.delay);
-        Line(out, "Rate", s.reverb.rate);
-    }
-    if (g.echo) {
-        Section(out, "Tunelume Echo");
-        Line(out, "Enable", s.echo.enabled);
-        Line(out, "Delay", s.echo.delay);
-        Line(out, "Rate", s.echo.rate);
-    }
+    if (g.surround) EffectLines(out, "Tunelume Surround", s.surround, false);
+    if (g.chorus3d) EffectLines(out, "Tunelume 3D Chorus", s.chorus3d, false);
+    if (g.reverb) EffectLines(out, "Tunelume Reverb", s.reverb, true);
+    if (g.echo) EffectLines(out, "Tunelume Echo", s.echo, true);
     if (g.bassBoost) {
         Section(out, "Tunelume BassBoost");
         Line(out, "Rate", s.bassBoost);
@@ -92,16 +88,10 @@ bool ApplyPresetText(std::string_view text, EffectState& s) {
     Take(text, u"Tunelume Equalizer", u"Preamp", s.equalizer.preamp);
     for (int i = 0; i < 10; ++i)
         Take(text, u"Tunelume Equalizer", std::u16string(1, char16_t(u'0' + i)), s.equalizer.bands[i]);
-    Take(text, u"Tunelume Surround", u"Enable", s.surround.enabled);
-    Take(text, u"Tunelume Surround", u"Rate", s.surround.rate);
-    Take(text, u"Tunelume 3D Chorus", u"Enable", s.chorus3d.enabled);
-    Take(text, u"Tunelume 3D Chorus", u"Rate", s.chorus3d.rate);
-    Take(text, u"Tunelume Reverb", u"Enable", s.reverb.enabled);
-    Take(text, u"Tunelume Reverb", u"Delay", s.reverb.delay);
-    Take(text, u"Tunelume Reverb", u"Rate", s.reverb.rate);
-    Take(text, u"Tunelume Echo", u"Enable", s.echo.enabled);
-    Take(text, u"Tunelume Echo", u"Delay", s.echo.delay);
-    Take(text, u"Tunelume Echo", u"Rate", s.echo.rate);
+    TakeEffect(text, u"Tunelume Surround", s.surround, false);
+    TakeEffect(text, u"Tunelume 3D Chorus", s.chorus3d, false);
+    TakeEffect(text, u"Tunelume Reverb", s.reverb, true);
+    TakeEffect(text, u"Tunelume Echo", s.echo, true);
     Take(text, u"Tunelume BassBoost", u"Rate", s.bassBoost);
     return true;
 }

@@ -1,6 +1,23 @@
 #include "settings/MainSettings.h"
 
+#include <string_view>
+#include <utility>
+
 namespace tl {
+
+namespace {
+
+// The display and lyrics-mode values of the main key, in the order they are written.
+constexpr std::pair<std::u16string_view, int32_t MainSettings::*> kDwordValues[] = {
+    {u"DispAutoOff", &MainSettings::dispAutoOff},
+    {u"DispAutoOn", &MainSettings::dispAutoOn},
+    {u"DispEnableBattery", &MainSettings::dispEnableBattery},
+    {u"ShowMode", &MainSettings::showMode},
+    {u"AlwaysTurnOnBackLight", &MainSettings::alwaysTurnOnBackLight},
+    {u"SentenceMode", &MainSettings::sentenceMode},
+};
+
+}  // namespace
 
 MainSettings::MainSettings(int screenWidth, int screenHeight) : SettingsStore(screenWidth, screenHeight) {}
 
@@ -24,15 +41,8 @@ bool MainSettings::ReadFrom(const Registry& r) {
         releaseKeyMap = 1;
         if (auto v = r.GetDword(kKeyMapKey, u"ReleaseKeyMap")) releaseKeyMap = int32_t(*v);
     }
-    auto dword = [&](std::u16string_view name, int32_t& field) {
-        if (auto v = r.GetDword(kMainKey, name)) field = int32_t(*v);
-    };
-    dword(u"DispAutoOff", dispAutoOff);
-    dword(u"DispAutoOn", dispAutoOn);
-    dword(u"DispEnableBattery", dispEnableBattery);
-    dword(u"AlwaysTurnOnBackLight", alwaysTurnOnBackLight);
-    dword(u"ShowMode", showMode);
-    dword(u"SentenceMode", sentenceMode);
+    for (const auto& [name, field] : kDwordValues)
+        if (auto v = r.GetDword(kMainKey, name)) this->*field = int32_t(*v);
     if (auto v = r.GetString(kMainKey, u"SearchURL", kMaxSearchUrlChars)) searchUrl = std::move(*v);
     return keyOpen;
 }
@@ -41,12 +51,7 @@ void MainSettings::WriteTo(Registry& r) const {
     SettingsStore::WriteTo(r);
     keyMap.Save(r);
     r.SetDword(kKeyMapKey, u"ReleaseKeyMap", uint32_t(releaseKeyMap));
-    r.SetDword(kMainKey, u"DispAutoOff", uint32_t(dispAutoOff));
-    r.SetDword(kMainKey, u"DispAutoOn", uint32_t(dispAutoOn));
-    r.SetDword(kMainKey, u"DispEnableBattery", uint32_t(dispEnableBattery));
-    r.SetDword(kMainKey, u"ShowMode", uint32_t(showMode));
-    r.SetDword(kMainKey, u"AlwaysTurnOnBackLight", uint32_t(alwaysTurnOnBackLight));
-    r.SetDword(kMainKey, u"SentenceMode", uint32_t(sentenceMode));
+    for (const auto& [name, field] : kDwordValues) r.SetDword(kMainKey, name, uint32_t(this->*field));
     r.SetString(kMainKey, u"SearchURL", searchUrl);
 }
 

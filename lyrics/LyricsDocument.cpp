@@ -75,35 +75,25 @@ const LyricWindow* LyricsDocument::Fill(size_t current, bool wholeWindow) {
     return &window_;
 }
 
-const LyricWindow* LyricsDocument::FindCurrentLine(double t) {
+const LyricWindow* LyricsDocument::Scan(double t, bool wholeWindow) {
     if (!loaded_ || cues_.empty()) return nullptr;
     const size_t k = std::max<size_t>(FirstCueAfter(0, t), 1);
     if (k >= cues_.size()) return nullptr;
-    return Fill(k - 1, false);
+    return Fill(k - 1, wholeWindow);
 }
 
-const LyricWindow* LyricsDocument::FindWindow(double t) {
-    if (!loaded_ || cues_.empty()) return nullptr;
-    const size_t k = std::max<size_t>(FirstCueAfter(0, t), 1);
-    if (k >= cues_.size()) return nullptr;
-    return Fill(k - 1, true);
-}
-
-const LyricWindow* LyricsDocument::FindCurrentLineFromCursor(double t) {
+const LyricWindow* LyricsDocument::ScanFromCursor(double t, bool wholeWindow) {
     if (!loaded_ || cursor_ >= cues_.size()) return nullptr;
     const size_t c = FirstCueAfter(cursor_, t);
     if (c >= cues_.size()) return nullptr;
     if (c == cursor_) return &window_;
-    return Fill(c - 1, false);
+    return Fill(c - 1, wholeWindow);
 }
 
-const LyricWindow* LyricsDocument::FindWindowFromCursor(double t) {
-    if (!loaded_ || cursor_ >= cues_.size()) return nullptr;
-    const size_t c = FirstCueAfter(cursor_, t);
-    if (c >= cues_.size()) return nullptr;
-    if (c == cursor_) return &window_;
-    return Fill(c - 1, true);
-}
+const LyricWindow* LyricsDocument::FindCurrentLine(double t) { return Scan(t, false); }
+const LyricWindow* LyricsDocument::FindWindow(double t) { return Scan(t, true); }
+const LyricWindow* LyricsDocument::FindCurrentLineFromCursor(double t) { return ScanFromCursor(t, false); }
+const LyricWindow* LyricsDocument::FindWindowFromCursor(double t) { return ScanFromCursor(t, true); }
 
 void LyricsDocument::ShiftAll(double seconds) {
     if (!loaded_ || cues_.empty() || !std::isfinite(seconds)) return;

@@ -67,6 +67,8 @@ public:
     void SortCues();
 
 private:
+    const LyricWindow* Scan(double t, bool wholeWindow);
+    const LyricWindow* ScanFromCursor(double t, bool wholeWindow);
     const LyricWindow* Fill(size_t current, bool wholeWindow);
     size_t FirstCueAfter(size_t from, double t) const;
 

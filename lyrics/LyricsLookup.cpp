@@ -1,12 +1,13 @@
 #include "lyrics/LyricsLookup.h"
 
+#include "platform/Paths.h"
+
 namespace tl {
 
 std::u16string LyricsPathForTrack(const std::u16string& trackPath, const LyricsOptions& options) {
     std::u16string result;
     if (options.useFolder && !options.lyricsFolder.empty()) {
-        const size_t slash = trackPath.rfind(u'/');
-        result = options.lyricsFolder + (slash == std::u16string::npos ? trackPath : trackPath.substr(slash + 1));
+        result = options.lyricsFolder + FileNameOf(trackPath);
     } else {
         result = trackPath;
     }

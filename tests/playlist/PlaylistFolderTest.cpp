@@ -1,21 +1,12 @@
 // Adding folders, and the hand-off of a command list.
 #include <gtest/gtest.h>
 
-#include "FakePlayer.h"
+#include "PlaylistFixture.h"
 
 namespace tl::test {
 
-class FolderTest : public ::testing::Test {
+class FolderTest : public PlaylistFixture {
 protected:
-    TempDir dir;
-    FakePlayer player;
-    FakeLyrics lyrics;
-    SettingsStore settings;
-    Playlist* listPtr = nullptr;
-    RowView view{listPtr};
-    Playlist list{player, lyrics, settings, &view};
-    void SetUp() override { listPtr = &list; }
-
     std::vector<std::string> Names() {
         std::vector<std::string> out;
         for (int32_t i = 0; i < list.Count(); ++i) {

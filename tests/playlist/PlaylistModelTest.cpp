@@ -2,29 +2,18 @@
 // the order of play under repeat and shuffle.
 #include <gtest/gtest.h>
 
-#include "FakePlayer.h"
+#include "PlaylistFixture.h"
 
 namespace tl::test {
 
-class PlaylistTest : public ::testing::Test {
+class PlaylistTest : public PlaylistFixture {
 protected:
-    TempDir dir;
-    FakePlayer player;
-    FakeLyrics lyrics;
-    SettingsStore settings;
-    Playlist* listPtr = nullptr;
-    RowView view{listPtr};
-    Playlist list{player, lyrics, settings, &view};
-
-    void SetUp() override { listPtr = &list; }
-
     // Creates the file and adds it; returns its path.
     std::string Add(const std::string& name, bool expectAdded = true) {
         std::string p = dir.File(name);
         EXPECT_EQ(list.AddEntry(U(p)), expectAdded) << name;
         return p;
     }
-    void TearDown() override { EXPECT_EQ(view.busyDepth, 0) << "every busy step ended"; }
     void ExpectRowsInStep() {
         ASSERT_EQ(view.rows.size(), static_cast<size_t>(list.Count()));
         for (int32_t i = 0; i < list.Count(); ++i) EXPECT_EQ(view.rows[i], list.EntryText(i)) << "row " << i;

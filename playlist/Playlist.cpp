@@ -72,8 +72,7 @@ bool Playlist::IsPlayableLocation(const std::u16string& path) {
 }
 
 bool Playlist::AlreadyInPlaylist(const std::u16string& path) const {
-    if (settings_.addExisting != 0) return false;
-    return pathCount_.count(FoldCase(path)) != 0;
+    return AlreadyInPlaylistFolded(FoldCase(path));
 }
 
 bool Playlist::AlreadyInPlaylistFolded(const std::u16string& foldedPath) const {

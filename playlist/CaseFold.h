@@ -1,6 +1,6 @@
 #pragma once
-// Case-insensitive handling of paths and names as the handheld's file system did it: every code
-// unit lower-cased by the Unicode tables (not only ASCII), independent of the process locale.
+// Case-insensitive handling of paths and names: every code unit lower-cased by the Unicode
+// tables (not only ASCII), independent of the process locale.
 #include <string>
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #pragma once
-// The program's growable list of records. Unlike the handheld's list of bare pointers it owns its
-// records (freed on removal and clearing), but keeps the behaviour callers rely on: reads and
-// writes out of range are harmless (null / no-op), reverse swaps the halves in place, and sort is
+// The program's growable list of records. It owns its records (freed on removal and clearing)
+// and keeps the behaviour callers rely on: reads and swaps out of range are harmless (null /
+// no-op), removal out of range gives null, reverse swaps the halves in place, and sort is
 // a quicksort (not stable: equal records may change order) with a caller parameter passed to
 // every comparison.
 #include <algorithm>
@@ -20,21 +20,9 @@ public:
 
     T* Get(int32_t i) const { return InRange(i) ? items_[static_cast<size_t>(i)].get() : nullptr; }
 
-    // Replaces record i (the old one is freed); nothing happens when i is out of range.
-    void Set(int32_t i, std::unique_ptr<T> p) {
-        if (InRange(i)) items_[static_cast<size_t>(i)] = std::move(p);
-    }
-
     int32_t Append(std::unique_ptr<T> p) {
         items_.push_back(std::move(p));
         return Count() - 1;
-    }
-
-    // Inserts before position i (clamped to 0..Count); returns the index it landed at.
-    int32_t Insert(std::unique_ptr<T> p, int32_t i) {
-        i = std::clamp<int32_t>(i, 0, Count());
-        items_.insert(items_.begin() + i, std::move(p));
-        return i;
     }
 
     // The removed record, or null when i is out of range.

@@ -46,7 +46,8 @@ bool WriteFileAtomically(const std::u16string& path, std::string_view bytes) {
 
 bool ReadWholeFile(const std::u16string& path, std::string& out, size_t maxBytes) {
     out.clear();
-    int fd = ::open(PathToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a pipe named like the file cannot hang the open; it is refused below.
+    int fd = ::open(PathToNative(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) { ::close(fd); return false; }

@@ -90,7 +90,6 @@ bool WaveOutput::Open(int channels, int sampleRate, int bits) {
     bool built = false;
     {
         LockGuard rl(m.ringLock);
-        m.samplesWritten = 0;
         try {
             m.ring.assign(static_cast<size_t>(count), WaveHeader{});
             m.ringMemory.assign(static_cast<size_t>(count) * bufferSize, 0);
@@ -102,10 +101,7 @@ bool WaveOutput::Open(int channels, int sampleRate, int bits) {
             }
             m.ringCount = count;
             m.bufferSize = bufferSize;
-            m.queued = 0;
-            m.nextIndex = 0;
-            m.readIndex = 0;
-            m.freeEvent.Set();
+            m.RestartRing();
             built = true;
         } catch (const std::bad_alloc&) {
             m.ring.clear();
@@ -150,12 +146,8 @@ void WaveOutput::Close() {
         m.ring.clear();
         m.ringMemory.clear();
         m.ringMemory.shrink_to_fit();
-        m.queued = 0;
-        m.nextIndex = 0;
-        m.readIndex = 0;
-        m.samplesWritten = 0;
         // Wakes a decode thread still waiting for a buffer: it finds no ring and gets none.
-        m.freeEvent.Set();
+        m.RestartRing();
         m.closing = false;
     }
     m.format = PcmFormat{};
@@ -171,21 +163,13 @@ void WaveOutput::Reset() {
         m.device->Reset();   // every queued buffer comes back through the callback
         {
             LockGuard rl(m.ringLock);
-            m.freeEvent.Set();
-            m.samplesWritten = 0;
-            m.queued = 0;
-            m.nextIndex = 0;
-            m.readIndex = 0;
+            m.RestartRing();
         }
         m.device->Pause();
     } else {
         LockGuard rl(m.ringLock);
-        m.freeEvent.Set();
+        m.RestartRing();
         m.paused = true;
-        m.samplesWritten = 0;
-        m.queued = 0;
-        m.nextIndex = 0;
-        m.readIndex = 0;
         m.samplesPlayed = 0;
         for (WaveHeader& h : m.ring) h.user = 0;
     }
@@ -320,6 +304,14 @@ void WaveOutput::SetVolume(uint32_t volume) {
 }
 
 uint32_t WaveOutput::GetVolume() const { return impl_->volume; }
+
+void WaveOutput::Impl::RestartRing() {
+    samplesWritten = 0;
+    queued = 0;
+    nextIndex = 0;
+    readIndex = 0;
+    freeEvent.Set();
+}
 
 void WaveOutput::Impl::Measure(const WaveHeader* h, uint32_t limit) {
     int left = 0, right = 0;

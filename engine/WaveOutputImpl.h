@@ -44,6 +44,9 @@ struct WaveOutput::Impl {
     uint64_t samplesWritten = 0;
     bool closing = false;                  // a waiter woken now gets no buffer: the ring goes
 
+    // Empties the ring's count and indexes and wakes a waiter [ring held].
+    void RestartRing();
+
     // Fade-in [dev]
     int fadeStep = 0;
     int fadeGain = 0;

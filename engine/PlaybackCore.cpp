@@ -13,7 +13,6 @@ namespace tl {
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
-constexpr int kPrefillPriority = 4;   // below normal while the prebuffer fills
 }  // namespace
 
 PlaybackCore::PlaybackCore(WaveOutput::DeviceFactory factory) : output(std::move(factory)) {}
@@ -148,12 +147,25 @@ void PlaybackCore::SubmitBuffer(WaveHeader* header, uint32_t n) {
         const int64_t queued = static_cast<int64_t>(output.QueuedSamples());
         const int64_t threshold = static_cast<int64_t>(options.prebufferPercent) *
                                   (static_cast<int64_t>(options.bufferMs) * rate / 1000) / 100;
-        if (queued >= threshold || output.AllQueued()) {
-            output.Resume();
-            awaitingPrebuffer.store(false, kRelaxed);
-            SetCurrentThreadPriority(options.decodePriority);
-        }
+        if (queued >= threshold || output.AllQueued()) EndPrebuffer();
     }
+}
+
+void PlaybackCore::EndPrebuffer() {
+    output.Resume();
+    awaitingPrebuffer.store(false, kRelaxed);
+    SetCurrentThreadPriority(options.decodePriority);
+}
+
+void PlaybackCore::ClearPlaybackFields() {
+    current = nullptr;
+    bytesFree = 0;
+    positionBase.store(0, kRelaxed);
+    samplesSubmitted.store(0, kRelaxed);
+    endSilence.store(false, kRelaxed);
+    awaitingPrebuffer.store(false, kRelaxed);
+    stopRequested.store(false, kRelaxed);
+    seekPending.store(false, kRelaxed);
 }
 
 }  // namespace tl

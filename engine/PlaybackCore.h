@@ -80,6 +80,16 @@ public:
     bool HandlePendingSeek(bool keepChorus = false);
     // The equaliser preamp on fresh PCM (no-op when the equaliser is off or the gain is 256).
     void ApplyPreamp(uint8_t* data, uint32_t bytes) const;
+    // The prebuffer is full (or can fill no further): starts the paused device and goes back to
+    // the decode priority. Decode thread, under decoderLock.
+    void EndPrebuffer();
+
+    // Forgets the per-playback fields: by the decode thread as its playback ends, or by the
+    // engine once no decode thread runs.
+    void ClearPlaybackFields();
+
+    // Decode thread priority while the prebuffer fills (below normal).
+    static constexpr int kPrefillPriority = 4;
 
     // Bytes per frame of the open device.
     int FrameBytes() const { return format.channels * bitsPerSample / 8; }

@@ -119,12 +119,7 @@ void PlayerEngine::Stop() {
         } while (!threadDone_.WaitFor(std::chrono::milliseconds(20)));
         decodeThread_.join();
     }
-    core_.stopRequested.store(false, kRelaxed);
-    core_.positionBase.store(0, kRelaxed);
-    core_.samplesSubmitted.store(0, kRelaxed);
-    core_.endSilence.store(false, kRelaxed);
-    core_.awaitingPrebuffer.store(false, kRelaxed);
-    core_.seekPending.store(false, kRelaxed);
+    core_.ClearPlaybackFields();
     Seek(0);
 }
 

@@ -13,7 +13,6 @@ namespace tl {
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
-constexpr int kPrefillPriority = 4;
 }  // namespace
 
 // State changes here happen under the decoder lock, as Pause's do, so that the posted messages
@@ -59,7 +58,7 @@ bool PlayerEngine::PrepareOutput() {
     core_.awaitingPrebuffer.store(true, kRelaxed);
     // stop-requested is cleared by Play before the thread starts: clearing it here could lose a
     // Stop that arrived while the device opened.
-    SetCurrentThreadPriority(kPrefillPriority);
+    SetCurrentThreadPriority(PlaybackCore::kPrefillPriority);
     return true;
 }
 
@@ -71,11 +70,8 @@ bool PlayerEngine::FinishPlayback(bool drain, bool error) {
             {
                 // A track shorter than the prebuffer still plays: start the paused device.
                 LockGuard d(core_.decoderLock);
-                if (core_.awaitingPrebuffer.load(kRelaxed) && core_.state.load(kRelaxed) == kPlaying) {
-                    core_.output.Resume();
-                    core_.awaitingPrebuffer.store(false, kRelaxed);
-                    SetCurrentThreadPriority(core_.options.decodePriority);
-                }
+                if (core_.awaitingPrebuffer.load(kRelaxed) && core_.state.load(kRelaxed) == kPlaying)
+                    core_.EndPrebuffer();
             }
             SleepMs(1);
             if (core_.seekPending.load(kRelaxed)) return false;
@@ -105,14 +101,7 @@ bool PlayerEngine::FinishPlayback(bool drain, bool error) {
 
     if (!alwaysOpen || error) core_.output.Close();
 
-    core_.current = nullptr;
-    core_.bytesFree = 0;
-    core_.positionBase.store(0, kRelaxed);
-    core_.samplesSubmitted.store(0, kRelaxed);
-    core_.endSilence.store(false, kRelaxed);
-    core_.awaitingPrebuffer.store(false, kRelaxed);
-    core_.stopRequested.store(false, kRelaxed);
-    core_.seekPending.store(false, kRelaxed);
+    core_.ClearPlaybackFields();
 
     {
         LockGuard d(core_.decoderLock);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/AudioDevice.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "playlist/Playlist.h"
@@ -10,12 +11,10 @@ namespace tl {
 
 namespace {
 
-bool ValidAudioChoice(std::string_view choice) {
-    if (choice == "alsa" || choice == "null") return true;
-    if (choice.rfind("wav:", 0) != 0) return false;
-    std::string_view path = choice.substr(4);
-    if (path.size() >= 5 && path.substr(path.size() - 5) == ",fast") path.remove_suffix(5);
-    return !path.empty();
+// The device parser falls back to ALSA for what it does not know; on the command line that is
+// an error instead.
+bool ValidAudioChoice(const std::string& choice) {
+    return choice == "alsa" || ParseAudioDeviceChoice(choice).kind != AudioDeviceChoice::Alsa;
 }
 
 }  // namespace

@@ -2,25 +2,27 @@
 
 namespace tl {
 
-bool EnginePlayback::OpenFile(const std::u16string& path) {
-    bool ok = engine_.OpenFile(path);
+void EnginePlayback::DropStateMessages() {
     sink_.RemovePending(WM_PLAYER_STATE);
     running_ = false;
+}
+
+bool EnginePlayback::OpenFile(const std::u16string& path) {
+    bool ok = engine_.OpenFile(path);
+    DropStateMessages();
     return ok;
 }
 
 bool EnginePlayback::OpenUrl(const std::u16string& url) {
     // Internet radio joins the engine with the stream client; until then a URL does not open.
     engine_.Close();
-    sink_.RemovePending(WM_PLAYER_STATE);
-    running_ = false;
+    DropStateMessages();
     return false;
 }
 
 void EnginePlayback::Close() {
     engine_.Close();
-    sink_.RemovePending(WM_PLAYER_STATE);
-    running_ = false;
+    DropStateMessages();
 }
 
 bool EnginePlayback::Play() {
@@ -31,8 +33,7 @@ bool EnginePlayback::Play() {
 
 void EnginePlayback::Stop() {
     engine_.Stop();
-    sink_.RemovePending(WM_PLAYER_STATE);
-    running_ = false;
+    DropStateMessages();
 }
 
 void EnginePlayback::Pause() { engine_.Pause(); }
@@ -51,8 +52,7 @@ bool EnginePlayback::GetStreamTitle(std::u16string& out) { return false; }
 
 void EnginePlayback::CloseOutputDevice() {
     engine_.CloseOutputDevice();
-    sink_.RemovePending(WM_PLAYER_STATE);
-    running_ = false;
+    DropStateMessages();
 }
 
 void EnginePlayback::ApplyOutputSettings() { engine_.SetOutputOptions(settings_.output); }

@@ -37,6 +37,9 @@ public:
     void StoppedMessageTaken() { running_ = false; }
 
 private:
+    // After the player stopped or closed the engine itself: no state message is to come.
+    void DropStateMessages();
+
     PlayerEngine& engine_;
     MessageSink& sink_;
     SettingsStore& settings_;

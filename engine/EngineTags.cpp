@@ -23,10 +23,7 @@ bool PlayerEngine::ReadFileTags(const std::u16string& path, TrackTagInfo& out) {
     uint8_t head[kMpegProbeBytes];
     uint32_t got = 0;
     if (!file.Read(head, sizeof head, got) || !IsMpegData(std::span<const uint8_t>(head, got))) return false;
-    if (file.Seek(-kId3v1Size, FileReader::kEnd) == FileReader::kSeekFailed) return false;   // shorter than a tag
-    uint8_t tag[kId3v1Size];
-    if (!file.Read(tag, sizeof tag, got) || got != sizeof tag) return false;
-    return ParseId3v1(std::span<const uint8_t, kId3v1Size>(tag), out);
+    return ReadId3v1(file, out);
 }
 
 bool PlayerEngine::IsPlayableFile(const std::u16string& path) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/FileReader.h"
 #include "platform/Text.h"
 
 namespace tl {
@@ -94,9 +93,7 @@ bool ParseId3v1(std::span<const uint8_t, kId3v1Size> tag, TrackTagInfo& out) {
     return true;
 }
 
-bool ReadId3v1(const std::u16string& path, TrackTagInfo& out) {
-    FileReader reader;
-    if (!reader.Open(path)) return false;
+bool ReadId3v1(FileReader& reader, TrackTagInfo& out) {
     const int64_t size = reader.Size();
     if (size < kId3v1Size) return false;
     if (reader.Seek(size - kId3v1Size, FileReader::kBegin) == FileReader::kSeekFailed) return false;
@@ -104,6 +101,11 @@ bool ReadId3v1(const std::u16string& path, TrackTagInfo& out) {
     uint32_t got = 0;
     if (!reader.Read(buf, sizeof buf, got) || got != sizeof buf) return false;
     return ParseId3v1(std::span<const uint8_t, kId3v1Size>(buf), out);
+}
+
+bool ReadId3v1(const std::u16string& path, TrackTagInfo& out) {
+    FileReader reader;
+    return reader.Open(path) && ReadId3v1(reader, out);
 }
 
 }  // namespace tl

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/FileReader.h"
 #include "engine/Types.h"
 
 namespace tl {
@@ -22,7 +23,10 @@ void GenreName(int number, char16_t* text);
 // Reads the tag of the last 128 bytes. False when the bytes do not start with "TAG" (the record's
 // text fields are then not to be used).
 bool ParseId3v1(std::span<const uint8_t, kId3v1Size> tag, TrackTagInfo& out);
-// Opens a private reader on the path and parses its last 128 bytes.
+// Parses the last 128 bytes of an open file; the reader is left after them. False for a file
+// shorter than a tag.
+bool ReadId3v1(FileReader& reader, TrackTagInfo& out);
+// The same through a private reader on the path.
 bool ReadId3v1(const std::u16string& path, TrackTagInfo& out);
 
 }  // namespace tl

@@ -19,11 +19,7 @@ bool PlayerEngine::ReadFileTags(const std::u16string& path, TrackTagInfo& out) {
     // Plug-ins and Ogg Vorbis comments come first once they exist; MPEG files give their ID3v1 tag.
     // One open serves the content probe and the tag: adding a folder reads thousands of files.
     FileReader file;
-    if (!file.Open(path)) return false;
-    uint8_t head[kMpegProbeBytes];
-    uint32_t got = 0;
-    if (!file.Read(head, sizeof head, got) || !IsMpegData(std::span<const uint8_t>(head, got))) return false;
-    return ReadId3v1(file, out);
+    return file.Open(path) && IsMpegFile(file) && ReadId3v1(file, out);
 }
 
 bool PlayerEngine::IsPlayableFile(const std::u16string& path) {

@@ -64,13 +64,15 @@ bool IsMpegData(std::span<const uint8_t> head) {
     return false;
 }
 
-bool IsMpegFile(const std::u16string& path) {
-    FileReader reader;
-    if (!reader.Open(path)) return false;
+bool IsMpegFile(FileReader& file) {
     uint8_t head[kMpegProbeBytes];
     uint32_t got = 0;
-    if (!reader.Read(head, sizeof head, got)) return false;
-    return IsMpegData(std::span<const uint8_t>(head, got));
+    return file.Read(head, sizeof head, got) && IsMpegData(std::span<const uint8_t>(head, got));
+}
+
+bool IsMpegFile(const std::u16string& path) {
+    FileReader reader;
+    return reader.Open(path) && IsMpegFile(reader);
 }
 
 int64_t FindFrameSync(FileReader& file) { return FindSync(file, 0, 0); }

@@ -18,7 +18,9 @@ constexpr uint32_t kMpegProbeBytes = 4096;
 // file whose format tag is MPEG (0x55 or 0x50), or two consecutive valid frame headers of the same
 // version, layer and sample rate.
 bool IsMpegData(std::span<const uint8_t> head);
-// The same on the first 4096 bytes of the file, read with a private reader.
+// The same on the next 4096 bytes of an open file (its start, when just opened).
+bool IsMpegFile(FileReader& file);
+// The same through a private reader on the path.
 bool IsMpegFile(const std::u16string& path);
 
 // From the current position, the first position where a frame sync starts; the reader is left

@@ -63,18 +63,22 @@ void MpegDecoder::Convert(int from, int n, uint8_t* out) const {
     }
 }
 
+size_t MpegDecoder::WritePending(uint8_t* out, size_t space) {
+    const size_t frameBytes = size_t(Channels()) * 2;
+    const int n = static_cast<int>(std::min<size_t>(pending_, space / frameBytes));
+    Convert(synth_.pcm.length - pending_, n, out);
+    pending_ -= n;
+    return size_t(n) * frameBytes;
+}
+
 MpegDecoder::Result MpegDecoder::Decode(const uint8_t* in, size_t len, uint8_t* out, size_t space,
                                         size_t& consumed, size_t& produced) {
     consumed = 0;
     produced = 0;
     if (pending_ > 0) {
-        const size_t frameBytes = size_t(Channels()) * 2;
-        const int n = static_cast<int>(std::min<size_t>(pending_, space / frameBytes));
-        Convert(synth_.pcm.length - pending_, n, out);
-        produced = size_t(n) * frameBytes;
+        produced = WritePending(out, space);
         out += produced;
         space -= produced;
-        pending_ -= n;
         if (pending_ > 0) return kOutputFull;
         if (len == 0) return kFrame;
     }
@@ -89,12 +93,8 @@ MpegDecoder::Result MpegDecoder::Decode(const uint8_t* in, size_t len, uint8_t* 
     mad_synth_frame(&synth_, &frame_);
     consumed = static_cast<size_t>(stream_.next_frame - in);
 
-    const int length = synth_.pcm.length;
-    const size_t frameBytes = size_t(Channels()) * 2;
-    const int n = static_cast<int>(std::min<size_t>(length, space / frameBytes));
-    Convert(0, n, out);
-    produced += size_t(n) * frameBytes;
-    pending_ = length - n;
+    pending_ = synth_.pcm.length;
+    produced += WritePending(out, space);
     return pending_ > 0 ? kOutputFull : kFrame;
 }
 

@@ -51,6 +51,8 @@ private:
     int Channels() const;
     // n samples per channel starting at sample `from` of the last synthesised frame.
     void Convert(int from, int n, uint8_t* out) const;
+    // As many of the pending samples as fit in out[0..space); returns the bytes written.
+    size_t WritePending(uint8_t* out, size_t space);
 
     mad_stream stream_;
     mad_frame frame_;

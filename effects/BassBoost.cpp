@@ -23,12 +23,8 @@ int32_t Narrow(int64_t v) {
 
 void BassBoost::SetLevel(int level) {
     LockGuard g(lock_);
-    const int32_t channels = channels_;
-    const int32_t rate = sampleRate_;
-    channels_ = 0;
-    sampleRate_ = 0;
     level_.store(std::clamp(level, 0, 20), std::memory_order_relaxed);
-    Design(channels, rate);
+    Design(channels_, sampleRate_);
 }
 
 void BassBoost::Design(int channels, int sampleRate) {
@@ -36,8 +32,8 @@ void BassBoost::Design(int channels, int sampleRate) {
     channels_ = channels;
     sampleRate_ = sampleRate;
     const int level = level_.load(std::memory_order_relaxed);
-    if (level == 0 || channels == 0 || sampleRate == 0) return;
-    if (sampleRate < 0) return;  // Process treats it as idle too
+    // Process treats a negative rate as idle too.
+    if (level == 0 || channels == 0 || sampleRate <= 0) return;
 
     const double w = 879.64594300514200 / sampleRate;   // 2*pi*140
     const double s = std::sin(w);

@@ -10,7 +10,6 @@ namespace tl {
 
 class Surround {
 public:
-    virtual ~Surround() = default;
     void Set(const EffectParams& p);
     void Get(EffectParams& p) const;
     void Process(int bits, uint8_t* data, uint32_t bytes);   // stereo buffers only

@@ -12,27 +12,16 @@ namespace tl {
 namespace {
 
 using mpegtest::DecodeBytes;
+using mpegtest::DecodeFresh;
 using mpegtest::MpegFixture;
 
-StreamFormat FormatOf(const std::string& path) {
-    FileReader f;
-    MpegLength m;
-    EXPECT_TRUE(f.Open(mpegtest::U16(path)));
-    EXPECT_TRUE(MeasureByScan(f, m));
-    return m.format;
-}
+StreamFormat FormatOf(const std::string& path) { return mpegtest::MeasuredFormat(path, true); }
 
 std::vector<int16_t> DecodeFile(const std::string& path, size_t block = 16384, uint32_t out = 4608) {
     const StreamFormat f = FormatOf(path);
     MpegDecoderHolder holder;
     EXPECT_TRUE(holder.Create(f.channels));
     return DecodeBytes(mpegtest::ReadAll(path), f, holder, block, out);
-}
-
-std::vector<int16_t> DecodeData(const std::vector<uint8_t>& bytes, const StreamFormat& f, MpegDecodeStep* step = nullptr) {
-    MpegDecoderHolder holder;
-    EXPECT_TRUE(holder.Create(f.channels));
-    return DecodeBytes(bytes, f, step ? *step : holder);
 }
 
 struct Comparison {
@@ -122,10 +111,10 @@ TEST(MpegDecode, DamagedBytesInTheMiddleAreSkipped) {
     const std::string path = MpegFixture("cbr128.mp3");
     const StreamFormat f = FormatOf(path);
     auto bytes = mpegtest::ReadAll(path);
-    const auto clean = DecodeData(bytes, f);
+    const auto clean = DecodeFresh(bytes, f);
     std::mt19937 rng(7);
     for (size_t i = 8000; i < 8600; ++i) bytes[i] = static_cast<uint8_t>(rng());
-    const auto damaged = DecodeData(bytes, f);
+    const auto damaged = DecodeFresh(bytes, f);
     // Two or three frames are lost around the damage; everything after it plays.
     EXPECT_LT(damaged.size(), clean.size());
     EXPECT_GE(damaged.size(), clean.size() - 4 * 1152 * 2);
@@ -192,10 +181,10 @@ TEST(MpegDecode, TruncatedFileEndsWithItsLastWholeFrame) {
     const std::string path = MpegFixture("cbr128.mp3");
     const StreamFormat f = FormatOf(path);
     const auto bytes = mpegtest::ReadAll(path);
-    const auto clean = DecodeData(bytes, f);
+    const auto clean = DecodeFresh(bytes, f);
     // Cut in the middle of frame 30 (frames are 417 or 418 bytes).
     const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 30 * 417 + 200);
-    const auto out = DecodeData(cut, f);
+    const auto out = DecodeFresh(cut, f);
     ASSERT_EQ(out.size(), size_t(30) * 1152 * 2);
     EXPECT_TRUE(std::equal(out.begin(), out.end(), clean.begin()));
 }

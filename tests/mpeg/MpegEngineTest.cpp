@@ -22,21 +22,7 @@ using test::TempPath;
 using test::WavContents;
 using test::WavFactory;
 
-StreamFormat MeasuredFormat(const std::string& path) {
-    FileReader f;
-    MpegLength m;
-    EXPECT_TRUE(f.Open(mpegtest::U16(path)));
-    EXPECT_TRUE(MeasureByEstimate(f, m));
-    return m.format;
-}
-
-// What the decoder gives for these bytes with a fresh decoder and the given equaliser.
-std::vector<int16_t> Decoded(const std::vector<uint8_t>& bytes, const StreamFormat& f, const EqualizerSettings& eq = {}) {
-    MpegDecoderHolder holder;
-    holder.SetEqualizer(eq);
-    EXPECT_TRUE(holder.Create(f.channels));
-    return mpegtest::DecodeBytes(bytes, f, holder);
-}
+StreamFormat MeasuredFormat(const std::string& path) { return mpegtest::MeasuredFormat(path, false); }
 
 std::vector<int16_t> Samples(const WavContents& w) { return mpegtest::ToSamples(w.data); }
 
@@ -155,7 +141,7 @@ TEST(MpegEngine, PlaysEveryFrameToTheDevice) {
         ASSERT_TRUE(r.wav.ok);
         EXPECT_EQ(r.wav.channels, f.channels);
         EXPECT_EQ(r.wav.rate, f.sampleRate);
-        EXPECT_EQ(Samples(r.wav), Decoded(mpegtest::ReadAll(path), f));
+        EXPECT_EQ(Samples(r.wav), mpegtest::DecodeFresh(mpegtest::ReadAll(path), f));
     }
 }
 
@@ -178,7 +164,7 @@ TEST(MpegEngine, SeekLandsOnTheFrameTheRulesGive) {
         const Render r = Play(path, "seek.wav", c.ms, &eq, c.scan);
         EXPECT_EQ(r.stopped, 0);
         const std::vector<uint8_t> from(bytes.begin() + static_cast<long>(c.frame * 384), bytes.end());
-        EXPECT_EQ(Samples(r.wav), Decoded(from, f, eq));
+        EXPECT_EQ(Samples(r.wav), mpegtest::DecodeFresh(from, f, eq));
     }
 }
 
@@ -222,7 +208,7 @@ TEST(MpegEngine, DamagedAndTruncatedFilesPlayToTheirEnd) {
     test::WriteBytes(dpath, damaged);
     Render r = Play(dpath, "damaged-out.wav");
     EXPECT_EQ(r.stopped, 0);
-    EXPECT_EQ(Samples(r.wav), Decoded(damaged, f));
+    EXPECT_EQ(Samples(r.wav), mpegtest::DecodeFresh(damaged, f));
     EXPECT_GT(r.wav.data.size(), size_t(35) * 1152 * 4);
 
     const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 25 * 417 + 100);

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the MPEG tests: fixture paths, temporary files, whole-file decoding through the
-// decode pass into memory, and a reference decode by ffmpeg.
+// Helpers of the MPEG tests: fixture paths, temporary files, measuring a file's format, whole-file
+// decoding through the decode pass into memory, and a reference decode by ffmpeg.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/FileReader.h"
 #include "engine/Types.h"
 #include "platform/Text.h"
 #include "sources/mpeg/MpegDecodePass.h"
 #include "sources/mpeg/MpegDecoderHolder.h"
+#include "sources/mpeg/MpegMeasure.h"
 
 namespace tl::mpegtest {
 
@@ -102,6 +106,24 @@ inline std::vector<int16_t> DecodeBytes(const std::vector<uint8_t>& file, const 
     }
     out.Flush();
     return ToSamples(out.pcm);
+}
+
+// The format a file measures to, by estimate or by walking every frame header.
+inline StreamFormat MeasuredFormat(const std::string& path, bool scanCompletely) {
+    FileReader f;
+    MpegLength m;
+    EXPECT_TRUE(f.Open(U16(path)));
+    EXPECT_TRUE(scanCompletely ? MeasureByScan(f, m) : MeasureByEstimate(f, m));
+    return m.format;
+}
+
+// What a fresh decoder with the given equaliser gives for these bytes.
+inline std::vector<int16_t> DecodeFresh(const std::vector<uint8_t>& bytes, const StreamFormat& f,
+                                        const EqualizerSettings& eq = {}) {
+    MpegDecoderHolder holder;
+    holder.SetEqualizer(eq);
+    EXPECT_TRUE(holder.Create(f.channels));
+    return DecodeBytes(bytes, f, holder);
 }
 
 // ffmpeg's own fixed-point decoder (an independent implementation), as interleaved 16-bit samples.

@@ -12,14 +12,7 @@ namespace {
 
 using test::PeakAbs;
 using test::Sine;
-using test::ToBytes;
-using test::ToSamples;
-
-std::vector<int16_t> RunThrough(BassBoost& bb, const std::vector<int16_t>& in) {
-    auto buf = ToBytes(in);
-    bb.Process(16, buf.data(), static_cast<uint32_t>(buf.size()));
-    return ToSamples(buf);
-}
+using test::RunThrough;
 
 std::unique_ptr<BassBoost> Armed(int level, int channels = 1, int rate = 44100) {
     auto bb = std::make_unique<BassBoost>();

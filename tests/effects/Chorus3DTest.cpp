@@ -153,15 +153,8 @@ TEST_F(ChorusFixture, ChunkedProcessingMatchesOneCall) {
     Arm(60);
     const auto whole = Run(in);
     Arm(60);
-    auto buf = ToBytes(in);
-    size_t pos = 0, chunk = 4;
-    while (pos < buf.size()) {
-        const size_t n = std::min(chunk, buf.size() - pos);
-        chorus.Process(16, buf.data() + pos, static_cast<uint32_t>(n));
-        pos += n;
-        chunk = chunk * 3 % 4093 * 4 + 4;  // varied whole-frame sizes
-    }
-    EXPECT_EQ(ToSamples(buf), whole);
+    // Varied sizes of whole frames.
+    EXPECT_EQ(test::RunInChunks(chorus, in, 4, [](size_t c) { return c * 3 % 4093 * 4 + 4; }), whole);
 }
 
 // Absurd sample rates never allocate silly lines or index past them (ASan watches the small ones).

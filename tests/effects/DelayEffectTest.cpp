@@ -8,14 +8,7 @@
 namespace tl {
 namespace {
 
-using test::ToBytes;
-using test::ToSamples;
-
-std::vector<int16_t> RunThrough(DelayEffect& fx, const std::vector<int16_t>& in) {
-    auto buf = ToBytes(in);
-    fx.Process(16, buf.data(), static_cast<uint32_t>(buf.size()));
-    return ToSamples(buf);
-}
+using test::RunThrough;
 
 TEST(DelayEffect, LineLengths) {
     struct Case { int channels, sampleRate, enabled, delay, rate, length; };
@@ -180,16 +173,9 @@ TEST(DelayEffect, ChunkedProcessingMatchesOneCall) {
             fx->Set(EffectParams{1, 75, 30});
         }
         const auto whole = RunThrough(a, in);
-        auto buf = ToBytes(in);
-        size_t pos = 0, chunk = 2;
-        while (pos < buf.size()) {
-            const size_t n = std::min(chunk, buf.size() - pos);
-            b.Process(16, buf.data() + pos, static_cast<uint32_t>(n));
-            pos += n;
-            chunk = (chunk * 7 + 2) % 6000 + 2;
-            chunk &= ~size_t(1);
-        }
-        EXPECT_EQ(ToSamples(buf), whole) << kind;
+        // Varied sizes of whole samples.
+        const auto pieces = test::RunInChunks(b, in, 2, [](size_t c) { return ((c * 7 + 2) % 6000 + 2) & ~size_t(1); });
+        EXPECT_EQ(pieces, whole) << kind;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Little-endian PCM buffers for the effect tests.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,28 @@ inline std::vector<int16_t> ToSamples(const std::vector<uint8_t>& b) {
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = static_cast<int16_t>(static_cast<uint16_t>(b[2 * i] | (b[2 * i + 1] << 8)));
     return s;
+}
+
+// One 16-bit buffer through an effect.
+template <typename Effect>
+std::vector<int16_t> RunThrough(Effect& fx, const std::vector<int16_t>& in) {
+    auto buf = ToBytes(in);
+    fx.Process(16, buf.data(), static_cast<uint32_t>(buf.size()));
+    return ToSamples(buf);
+}
+
+// 16-bit samples through an effect in pieces: `chunk` bytes first, then next(previous size).
+template <typename Effect, typename Next>
+std::vector<int16_t> RunInChunks(Effect& fx, const std::vector<int16_t>& in, size_t chunk, Next next) {
+    auto buf = ToBytes(in);
+    size_t pos = 0;
+    while (pos < buf.size()) {
+        const size_t n = std::min(chunk, buf.size() - pos);
+        fx.Process(16, buf.data() + pos, static_cast<uint32_t>(n));
+        pos += n;
+        chunk = next(chunk);
+    }
+    return ToSamples(buf);
 }
 
 // Interleaved sine on one channel of `channels`, the others silent.

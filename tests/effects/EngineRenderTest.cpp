@@ -106,9 +106,7 @@ WavData Music(int channels, int rate, int bits, double seconds, unsigned seed, d
                 v = 14000 * std::sin(2 * M_PI * (70 + 30 * c) * t) + 9000 * std::sin(2 * M_PI * 660 * t) + noise(rng);
             v = std::clamp(v, -32768.0, 32767.0);
             if (bits == 16) {
-                const auto u = static_cast<uint16_t>(static_cast<int16_t>(v));
-                w.data.push_back(static_cast<uint8_t>(u & 0xFF));
-                w.data.push_back(static_cast<uint8_t>(u >> 8));
+                test::Put16(w.data, static_cast<uint16_t>(static_cast<int16_t>(v)));
             } else {
                 w.data.push_back(static_cast<uint8_t>(static_cast<int>(v) / 256 + 128));
             }

@@ -33,9 +33,7 @@ protected:
             for (int c = 0; c < 2; ++c) {
                 const double v = std::clamp(12000 * std::sin(2 * M_PI * (220 + 110 * c) * i / 22050.0) + noise(rng),
                                             -32768.0, 32767.0);
-                const auto u = static_cast<uint16_t>(static_cast<int16_t>(v));
-                in_.data.push_back(static_cast<uint8_t>(u & 0xFF));
-                in_.data.push_back(static_cast<uint8_t>(u >> 8));
+                test::Put16(in_.data, static_cast<uint16_t>(static_cast<int16_t>(v)));
             }
         ASSERT_TRUE(test::WriteWav(dir_ + "/in.wav", in_));
     }

@@ -55,9 +55,9 @@ bool Playlist::SavePlaylist(const std::u16string& path) {
         // An empty playlist leaves no file behind.
         return unlink(PathToNative(path).c_str()) == 0 || errno == ENOENT;
     }
+    // Paths are written relative to the playlist's folder; a bare file name has none.
     std::u16string base = FolderOf(path);
-    if (base.empty() || base.back() != u'/') base += u'/';
-    if (!IsAbsolutePath(path) && path.find(u'/') == std::u16string::npos) base.clear();
+    if (!base.empty() && base.back() != u'/') base += u'/';
     std::vector<M3uEntry> rows;
     rows.reserve(static_cast<size_t>(entries_.Count()));
     for (int32_t i = 0; i < entries_.Count(); ++i) {

@@ -160,6 +160,18 @@ TEST_F(FilesTest, SavingRelativeToThePlaylistsFolder) {
     EXPECT_EQ(ReadAll(dir.path() + "/Other/x.m3u"), "#EXTM3U\n#EXTINF:1,a\n" + a + "\n");
 }
 
+TEST_F(FilesTest, ABareFileNameSavesFullPaths) {
+    // A playlist named without any folder has no folder of its own to be relative to.
+    std::string a = dir.File("Music/Pop/a.mp3");
+    ASSERT_TRUE(list.AddEntry(U(a)));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path() + "/Music");
+    const bool saved = list.SavePlaylist(u"bare.m3u");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ReadAll(dir.path() + "/Music/bare.m3u"), "#EXTM3U\n#EXTINF:1,a\n" + a + "\n");
+}
+
 TEST_F(FilesTest, NeverOpenedEntriesSaveMinusOne) {
     dir.File("a.mp3");
     dir.File("b.mp3");

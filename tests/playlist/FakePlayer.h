@@ -22,6 +22,13 @@ inline void SetTag(char16_t (&field)[kTagChars], std::u16string_view text) {
     field[n] = 0;
 }
 
+inline TrackTagInfo Tags(std::u16string_view artist, std::u16string_view title) {
+    TrackTagInfo t;
+    SetTag(t.artist, artist);
+    SetTag(t.title, title);
+    return t;
+}
+
 class FakePlayer : public PlaybackPort {
 public:
     // Paths (UTF-8) the engine refuses to open; tags and durations known per path.

@@ -185,10 +185,7 @@ TEST_F(FilesTest, RoundTrip) {
     std::string a = dir.File("m/a.mp3");
     std::string b = dir.File("m/sub/b.mp3");
     std::string c = dir.File("elsewhere/c.mp3");
-    TrackTagInfo t;
-    SetTag(t.artist, u"Artist");
-    SetTag(t.title, u"Tagged");
-    player.tags[b] = t;
+    player.tags[b] = Tags(u"Artist", u"Tagged");
     for (const auto& p : {a, b, c}) ASSERT_TRUE(list.AddEntry(U(p)));
     ASSERT_TRUE(list.AddEntry(u"http://radio.example/s", u"Radio"));
     std::string saved = dir.path() + "/m/saved.m3u";

@@ -342,13 +342,8 @@ TEST_F(PlaylistTest, EntryTextForms) {
     std::string noExt = dir.File("noext");
     std::string tagged = dir.File("t.mp3");
     std::string titled = dir.File("u.mp3");
-    TrackTagInfo full;
-    SetTag(full.artist, u"Artist");
-    SetTag(full.title, u"Song");
-    player.tags[tagged] = full;
-    TrackTagInfo titleOnly;
-    SetTag(titleOnly.title, u"Lonely");
-    player.tags[titled] = titleOnly;
+    player.tags[tagged] = Tags(u"Artist", u"Song");
+    player.tags[titled] = Tags(u"", u"Lonely");
     ASSERT_TRUE(list.AddEntry(U(plain)));
     ASSERT_TRUE(list.AddEntry(U(noExt)));
     ASSERT_TRUE(list.AddEntry(U(tagged)));
@@ -382,9 +377,7 @@ TEST_F(PlaylistTest, OpeningReplacesTagsAndFormat) {
     ASSERT_TRUE(list.AddEntry(U(b)));
     EXPECT_EQ(list.Entry(1)->format.durationMs, 0) << "not opened yet";
     EXPECT_EQ(list.EntryText(1), u"b");
-    TrackTagInfo t;
-    SetTag(t.title, u"Later");
-    player.tags[b] = t;
+    player.tags[b] = Tags(u"", u"Later");
     ASSERT_TRUE(list.OpenEntry(1));
     EXPECT_EQ(list.Entry(1)->format.durationMs, 61000);
     EXPECT_EQ(list.EntryText(1), u"Later") << "tags come from the open source";
@@ -396,10 +389,7 @@ TEST_F(PlaylistTest, SortByArtistPutsEmptyArtistsFirst) {
         {"1.mp3", u"Zed"}, {"2.mp3", u""}, {"3.mp3", u"Abba"}, {"4.mp3", u"abba"}, {"5.mp3", u""}};
     for (auto [name, artist] : files) {
         std::string p = dir.File(name);
-        TrackTagInfo t;
-        SetTag(t.artist, artist);
-        SetTag(t.title, u"T");
-        player.tags[p] = t;
+        player.tags[p] = Tags(artist, u"T");
         ASSERT_TRUE(list.AddEntry(U(p)));
     }
     list.OpenEntry(0);   // "Zed" is current

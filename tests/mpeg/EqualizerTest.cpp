@@ -94,14 +94,7 @@ TEST(Equalizer, NeutralScalingLeavesEverySampleAlone) {
 
 std::vector<int16_t> Decode(const EqualizerSettings& eq, const char* file = "cbr128.mp3") {
     const std::string path = mpegtest::MpegFixture(file);
-    FileReader f;
-    MpegLength m;
-    EXPECT_TRUE(f.Open(mpegtest::U16(path)));
-    EXPECT_TRUE(MeasureByEstimate(f, m));
-    MpegDecoderHolder holder;
-    holder.SetEqualizer(eq);
-    EXPECT_TRUE(holder.Create(m.format.channels));
-    return mpegtest::DecodeBytes(mpegtest::ReadAll(path), m.format, holder);
+    return mpegtest::DecodeFresh(mpegtest::ReadAll(path), mpegtest::MeasuredFormat(path, false), eq);
 }
 
 double Rms(const std::vector<int16_t>& v) {

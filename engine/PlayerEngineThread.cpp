@@ -87,8 +87,8 @@ bool PlayerEngine::FinishPlayback(bool drain, bool error) {
         if (!stopped && core_.seekPending.load(kRelaxed)) return false;
     }
 
-    const bool alwaysOpen = core_.options.alwaysOpenDevice != 0;
-    if (alwaysOpen)
+    // An always-open device stays open between tracks, unless this playback failed.
+    if (core_.options.alwaysOpenDevice != 0 && !error)
         core_.output.Reset();
     else
         core_.output.Close();
@@ -98,8 +98,6 @@ bool PlayerEngine::FinishPlayback(bool drain, bool error) {
     core_.bass.ForgetFormat();
     core_.chorus.Release();
     source_->ReleaseRun();
-
-    if (!alwaysOpen || error) core_.output.Close();
 
     core_.ClearPlaybackFields();
 

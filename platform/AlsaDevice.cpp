@@ -40,8 +40,7 @@ AlsaDevice::AlsaDevice(std::string pcmName) : name_(std::move(pcmName)) { Silenc
 
 DeviceOpenResult AlsaDevice::Open(const PcmFormat& format, Completion onDone) {
     Close();
-    if (format.channels <= 0 || format.sampleRate <= 0 || (format.bits != 8 && format.bits != 16))
-        return DeviceOpenResult::Error;
+    if (!format.IsPlayable()) return DeviceOpenResult::Error;
     snd_pcm_t* pcm = nullptr;
     int err = snd_pcm_open(&pcm, name_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err == -EBUSY) return DeviceOpenResult::Busy;

@@ -23,6 +23,8 @@ struct PcmFormat {
     int sampleRate = 0;
     int bits = 0;   // 8 (unsigned) or 16 (signed little-endian)
     int BlockAlign() const { return channels * bits / 8; }
+    // What every device accepts: some channels, a rate, 8 or 16 bits.
+    bool IsPlayable() const { return channels > 0 && sampleRate > 0 && (bits == 8 || bits == 16); }
 };
 
 enum class DeviceOpenResult { Ok, Busy, Error };

@@ -9,8 +9,7 @@ WavFileDevice::WavFileDevice(std::string path, bool fast)
 
 DeviceOpenResult WavFileDevice::Open(const PcmFormat& format, Completion onDone) {
     Close();
-    if (format.channels <= 0 || format.sampleRate <= 0 || (format.bits != 8 && format.bits != 16))
-        return DeviceOpenResult::Error;
+    if (!format.IsPlayable()) return DeviceOpenResult::Error;
     if (!writer_->Begin(format)) return DeviceOpenResult::Error;
     format_ = format;
     if (!queue_.Start(format, std::move(onDone), this)) {

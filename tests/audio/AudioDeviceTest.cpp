@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/NullDevice.h"
 #include "platform/WavFileDevice.h"
 #include "tests/audio/AudioTestSupport.h"
@@ -76,6 +78,31 @@ WaveHeader Header(Bytes& data) {
     h.data = data.data();
     h.bufferLength = h.bytesRecorded = static_cast<uint32_t>(data.size());
     return h;
+}
+
+TEST(AudioDevice, FormatsNoDeviceCanPlayAreRefusedBeforeAnythingStarts) {
+    struct Case { PcmFormat f; bool playable; };
+    const Case cases[] = {
+        {{1, 8000, 8}, true},   {{2, 44100, 16}, true}, {{0, 44100, 16}, false},
+        {{-1, 44100, 16}, false}, {{2, 0, 16}, false},  {{2, 44100, 24}, false},
+        {{2, 44100, 0}, false},
+    };
+    const std::string path = TempPath("refused.wav");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.f.channels << " ch " << c.f.sampleRate << " Hz " << c.f.bits << " bit");
+        EXPECT_EQ(c.f.IsPlayable(), c.playable);
+        const DeviceOpenResult want = c.playable ? DeviceOpenResult::Ok : DeviceOpenResult::Error;
+        Completions done;
+        NullDevice null;
+        EXPECT_EQ(null.Open(c.f, done.Callback()), want);
+        null.Close();
+        WavFileDevice wav(path, true);
+        EXPECT_EQ(wav.Open(c.f, done.Callback()), want);
+        wav.Close();
+        // A refused format never reaches the recording.
+        if (!c.playable) EXPECT_TRUE(ReadFile(path).empty());
+        std::remove(path.c_str());
+    }
 }
 
 TEST(NullDevice, PacesByTheClockAndCompletesInOrder) {

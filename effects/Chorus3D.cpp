@@ -34,7 +34,6 @@ void Chorus3D::Prepare(int sampleRate) {
     length_ = sampleRate;
     for (auto& line : line_) line.assign(static_cast<size_t>(length_), 0);
     baseDelay_ = sampleRate * 6 / 1000;
-    depth_ = 1;
     Reset();
 }
 
@@ -80,7 +79,8 @@ void Chorus3D::Process(int bits, uint8_t* data, uint32_t bytes) {
         int32_t* line = line_[c].data();
         const int64_t w = write_[c];
         const int64_t m = sweep_[c];
-        const int64_t t = (m < half ? m : L - m) * depth_;
+        // The sweep adds up to half a line of 1/256 samples: 0-2 ms on top of the base delay.
+        const int64_t t = m < half ? m : L - m;
         int64_t pos = (w - D) * 256 - t;
         if (pos < 0) pos += L * 256 - 256;
         const int64_t i = pos >> 8;

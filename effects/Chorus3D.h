@@ -28,7 +28,6 @@ private:
     int32_t write_[2] = {0, 0};
     int32_t sweep_[2] = {0, 0};
     int32_t baseDelay_ = 0;
-    int32_t depth_ = 1;
     std::vector<int32_t> line_[2];
 };
 

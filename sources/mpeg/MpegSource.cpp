@@ -15,7 +15,8 @@ namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr size_t kInputBytes = 16384;
-constexpr size_t kSmallInputBytes = 2048;
+// The fallback still holds the largest frame a header can describe (2880 bytes).
+constexpr size_t kSmallInputBytes = 4096;
 
 // The decode pass writes into the engine's current device buffer.
 class CoreTarget final : public PcmTarget {

@@ -14,7 +14,9 @@ FileReader::~FileReader() { Close(); }
 bool FileReader::Open(const std::u16string& path) {
     LockGuard g(lock_);
     if (fd_ >= 0) { ::close(fd_); fd_ = -1; }
-    int fd = ::open(PathToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a pipe or device named like a track cannot hold the open; only regular
+    // files pass the check that follows, and reads then block as usual.
+    int fd = ::open(PathToNative(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) { lastError_ = errno; return false; }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {   // existing regular files only
@@ -22,6 +24,8 @@ bool FileReader::Open(const std::u16string& path) {
         ::close(fd);
         return false;
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     fd_ = fd;
     lastError_ = 0;

@@ -170,7 +170,9 @@ void WaveOutput::Reset() {
         LockGuard rl(m.ringLock);
         m.RestartRing();
         m.paused = true;
+        // What the device still holds is from before the reset: it plays, but counts nothing.
         m.samplesPlayed = 0;
+        for (Impl::DeviceSpan& s : m.spans) s.frames = 0;
         for (WaveHeader& h : m.ring) h.user = 0;
     }
     m.levelLeft = 0;
@@ -244,7 +246,10 @@ uint64_t WaveOutput::PlayedSamples() {
     Impl& m = *impl_;
     LockGuard d(m.deviceLock);
     if (!m.device) return 0;
-    return m.alwaysOpen ? m.samplesPlayed : m.device->PlayedFrames();
+    if (!m.alwaysOpen) return m.device->PlayedFrames();
+    const uint64_t devicePlayed = m.device->PlayedFrames();
+    LockGuard rl(m.ringLock);
+    return m.AlwaysOpenPlayed(devicePlayed);
 }
 
 uint64_t WaveOutput::QueuedSamples() {

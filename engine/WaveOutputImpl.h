@@ -60,7 +60,19 @@ struct WaveOutput::Impl {
     // Always-open mode
     static constexpr int kDeviceBuffers = 8;
     std::atomic<bool> paused{false};
-    uint64_t samplesPlayed = 0;            // [dev]
+    // Ring samples count as played once the device has played them, not when they are copied:
+    // each device buffer remembers where it starts in the device's frame count and how many
+    // real frames lead it. A reset zeroes those of the buffers still out, which then count nothing.
+    struct DeviceSpan {
+        uint64_t start = 0;
+        uint32_t frames = 0;
+        bool out = false;
+    };
+    std::array<DeviceSpan, kDeviceBuffers> spans{};     // [ring] by device buffer
+    uint64_t samplesPlayed = 0;            // [ring] real frames of completed device buffers
+    uint64_t deviceFramesWritten = 0;      // [dev]
+    // Played ring samples with the device at devicePlayed frames [ring held].
+    uint64_t AlwaysOpenPlayed(uint64_t devicePlayed) const;
     ManualResetEvent wake{false};
     std::thread thread;
     std::atomic<bool> quit{false};

@@ -33,11 +33,13 @@ bool WaveOutput::Impl::StartThread() {
     alreadySilent.fill(true);
     toRefill = kDeviceBuffers;
     nextDevice = 0;
+    deviceFramesWritten = 0;
     {
         LockGuard rl(ringLock);
         readIndex = 0;
+        samplesPlayed = 0;
+        spans.fill(DeviceSpan{});
     }
-    samplesPlayed = 0;
     quit = false;
     wake.Set();
     try {
@@ -99,7 +101,6 @@ void WaveOutput::Impl::RefillOne() {
                 fill += take;
                 rh.user = offset + take;
                 if (take > 0) alreadySilent[d] = false;
-                samplesPlayed += take / blockAlign;
                 if (rh.user >= rh.bytesRecorded) {
                     rh.user = 0;
                     readIndex = (readIndex + 1) % ringCount;
@@ -121,6 +122,11 @@ void WaveOutput::Impl::RefillOne() {
     // Tell a device that is not real time which part is filler.
     dh.flags = fill < size ? kWaveFlagPadded : 0;
     dh.reserved = fill;
+    {
+        LockGuard rl(ringLock);
+        spans[d] = DeviceSpan{deviceFramesWritten, fill / blockAlign, true};
+    }
+    deviceFramesWritten += size / blockAlign;
     device->Write(&dh);
     nextDevice = (nextDevice + 1) % kDeviceBuffers;
 }
@@ -128,8 +134,24 @@ void WaveOutput::Impl::RefillOne() {
 void WaveOutput::Impl::OnDeviceBufferDone(WaveHeader* h) {
     // The device buffer's size is fixed while the device is open.
     if (metering) Measure(h, h->bufferLength);
+    const auto index = h - deviceHeaders.data();
+    if (index >= 0 && index < kDeviceBuffers) {
+        LockGuard rl(ringLock);
+        DeviceSpan& s = spans[static_cast<size_t>(index)];
+        if (s.out) samplesPlayed += s.frames;
+        s = DeviceSpan{};
+    }
     toRefill.fetch_add(1);
     wake.Set();
+}
+
+uint64_t WaveOutput::Impl::AlwaysOpenPlayed(uint64_t devicePlayed) const {
+    uint64_t played = samplesPlayed;
+    for (const DeviceSpan& s : spans) {
+        if (!s.out || devicePlayed <= s.start) continue;
+        played += std::min<uint64_t>(devicePlayed - s.start, s.frames);
+    }
+    return played;
 }
 
 }  // namespace tl

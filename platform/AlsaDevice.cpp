@@ -181,7 +181,7 @@ uint64_t AlsaDevice::PlayedFrames() {
 uint64_t AlsaDevice::PlayedLocked() {
     const uint64_t written = cursor_ - cycleStart_;
     snd_pcm_sframes_t delay = 0;
-    switch (snd_pcm_state(pcm_)) {
+    switch (State()) {
     case SND_PCM_STATE_RUNNING:
     case SND_PCM_STATE_DRAINING:
         if (snd_pcm_delay(pcm_, &delay) < 0) delay = 0;
@@ -199,24 +199,28 @@ uint64_t AlsaDevice::PlayedLocked() {
     return played_;
 }
 
-void AlsaDevice::Recover(int err) {
-    if (err == -EAGAIN) return;
+snd_pcm_state_t AlsaDevice::State() { return hooks_.state ? hooks_.state(pcm_) : snd_pcm_state(pcm_); }
+
+bool AlsaDevice::Recover(int err) {
+    if (err == -EAGAIN) return true;
     if (err == -ESTRPIPE) {
-        while (snd_pcm_resume(pcm_) == -EAGAIN) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (quit_) return;
-        }
+        // Never waited for here: the state lock is held, and Close, Pause and the position
+        // must not wait for a sound card that takes its time to wake.
+        const int r = hooks_.resume ? hooks_.resume(pcm_) : snd_pcm_resume(pcm_);
+        if (r == -EAGAIN) return false;
     }
     // An underrun (or a resume that needs it): all that was written has been played.
     played_ = std::max(played_, cursor_);
     cycleStart_ = cursor_;
     if (snd_pcm_prepare(pcm_) < 0) failed_ = true;
+    return true;
 }
 
 void AlsaDevice::Feed() {
-    const snd_pcm_state_t state = snd_pcm_state(pcm_);
-    if (state == SND_PCM_STATE_XRUN || state == SND_PCM_STATE_SUSPENDED)
-        Recover(state == SND_PCM_STATE_XRUN ? -EPIPE : -ESTRPIPE);
+    const snd_pcm_state_t state = State();
+    if (state == SND_PCM_STATE_XRUN || state == SND_PCM_STATE_SUSPENDED) {
+        if (!Recover(state == SND_PCM_STATE_XRUN ? -EPIPE : -ESTRPIPE)) return;
+    }
     if (state == SND_PCM_STATE_DISCONNECTED) failed_ = true;
     if (failed_) {
         // A device that went away: hand everything back so the player does not wait forever.
@@ -230,7 +234,7 @@ void AlsaDevice::Feed() {
     for (int guard = 0; cursor_ < tail_ && guard < 64; ++guard) {
         snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
         if (avail < 0) {
-            Recover(static_cast<int>(avail));
+            if (!Recover(static_cast<int>(avail))) return;
             if (failed_) return;
             continue;
         }
@@ -254,14 +258,14 @@ void AlsaDevice::Feed() {
         const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, src, frames);
         if (n < 0) {
             if (n == -EAGAIN) break;
-            Recover(static_cast<int>(n));
+            if (!Recover(static_cast<int>(n))) return;
             if (failed_) return;
             continue;
         }
         cursor_ += static_cast<uint64_t>(n);
     }
     // Start once the PCM is full or everything queued is in it.
-    if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && cursor_ > cycleStart_) {
+    if (State() == SND_PCM_STATE_PREPARED && cursor_ > cycleStart_) {
         const snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
         if (cursor_ == tail_ || avail <= 0) {
             const int err = snd_pcm_start(pcm_);

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,14 @@ public:
     // Keeps ALSA's own error printing off standard error (idempotent).
     static void SilenceAlsaErrors();
 
+    // Stand-ins for the PCM's state and its resume call, so a suspend (which the "null" PCM never
+    // goes through) can be played out in a test. Set before Open.
+    struct SuspendHooks {
+        std::function<snd_pcm_state_t(snd_pcm_t*)> state;
+        std::function<int(snd_pcm_t*)> resume;
+    };
+    void SetSuspendHooksForTest(SuspendHooks hooks) { hooks_ = std::move(hooks); }
+
     DeviceOpenResult Open(const PcmFormat& format, Completion onDone) override;
     void Close() override;
     void Write(WaveHeader* header) override;
@@ -58,7 +67,10 @@ private:
     // Each needs m_.
     uint64_t PlayedLocked();
     void Feed();
-    void Recover(int err);
+    // False while a suspended PCM is still waking up: the feeder tries again on its next round,
+    // with the state lock released in between.
+    bool Recover(int err);
+    snd_pcm_state_t State();
     void TakeFinished(std::vector<WaveHeader*>& out);
     std::vector<WaveHeader*> DropAll();
 
@@ -83,6 +95,7 @@ private:
     std::vector<uint8_t> scratch_;
     std::atomic<uint32_t> volume_{0xFFFFFFFFu};
     std::thread thread_;
+    SuspendHooks hooks_;
 };
 
 }  // namespace tl

@@ -198,7 +198,10 @@ struct WaveCodec::Impl {
     uint32_t samplesPerBlock = 0;
     PcmFormat out;
     std::vector<uint8_t> packetBytes;   // input with libavcodec's padding
-    std::vector<uint8_t> held;          // converted output waiting for room
+    std::vector<uint8_t> held;          // converted output waiting for room, from heldPos
+    size_t heldPos = 0;
+
+    size_t HeldSize() const { return held.size() - heldPos; }
 
     ~Impl() {
         av_packet_free(&packet);
@@ -297,13 +300,13 @@ bool WaveCodec::Open(std::span<const uint8_t> fmtBody, const PcmFormat& out) {
 uint32_t WaveCodec::SourceSizeFor(uint32_t outputBytes) const {
     if (!impl_) return 0;
     const Impl& m = *impl_;
-    const uint32_t held = static_cast<uint32_t>(std::min<size_t>(m.held.size(), outputBytes));
+    const uint32_t held = static_cast<uint32_t>(std::min<size_t>(m.HeldSize(), outputBytes));
     const uint32_t frames = (outputBytes - held) / m.OutFrameBytes();
     const uint32_t block = static_cast<uint32_t>(m.blockAlign);
     // The source reads at most this much at a time; a cut inside a block would split it.
     const uint32_t chunkLimit = std::max(block, kMaxSourceChunk / block * block);
     if (m.choice.pcmLike) return std::min(frames * block, chunkLimit);
-    if (m.samplesPerBlock == 0) return m.held.empty() ? block : 0;
+    if (m.samplesPerBlock == 0) return m.HeldSize() == 0 ? block : 0;
     return std::min(frames / m.samplesPerBlock * block, chunkLimit);
 }
 
@@ -314,11 +317,16 @@ bool WaveCodec::Convert(const uint8_t* src, uint32_t srcBytes, uint8_t* dst, uin
     // Held-back output first; whole output frames only.
     const uint32_t frameBytes = m.OutFrameBytes();
     const uint32_t cap = dstCapacity / frameBytes * frameBytes;
-    if (!m.held.empty()) {
-        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(m.held.size(), cap));
-        std::memcpy(dst, m.held.data(), n);
-        m.held.erase(m.held.begin(), m.held.begin() + n);
+    if (m.HeldSize() > 0) {
+        // Taken from the front by an offset: a large backlog drains in linear time.
+        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(m.HeldSize(), cap));
+        std::memcpy(dst, m.held.data() + m.heldPos, n);
+        m.heldPos += n;
         produced = n;
+    }
+    if (m.HeldSize() == 0) {
+        m.held.clear();
+        m.heldPos = 0;
     }
     const uint32_t block = static_cast<uint32_t>(m.blockAlign);
     if (m.choice.pcmLike) {
@@ -335,6 +343,11 @@ void WaveCodec::Reset() {
     if (!impl_) return;
     avcodec_flush_buffers(impl_->ctx.get());
     impl_->held.clear();
+    impl_->heldPos = 0;
+}
+
+uint32_t WaveCodec::HeldBytes() const {
+    return impl_ ? static_cast<uint32_t>(impl_->HeldSize()) : 0;
 }
 
 void WaveCodec::Close() { impl_.reset(); }

@@ -55,6 +55,8 @@ public:
     void Reset();
     void Close();
     bool IsOpen() const;
+    // Converted bytes waiting for room (what a Convert with srcBytes 0 hands out first).
+    uint32_t HeldBytes() const;
 
 private:
     struct Impl;

@@ -99,6 +99,13 @@ void Registry::SetValue(std::u16string_view key, RegValue value) {
     }
 }
 
+void Registry::AddNewValue(std::u16string_view key, RegValue value) {
+    if (value.type == kRegSz) {
+        if (auto nul = value.text.find(u'\0'); nul != std::u16string::npos) value.text.resize(nul);
+    }
+    Create(key).values.push_back(std::move(value));
+}
+
 void Registry::SetDword(std::u16string_view key, std::u16string_view name, uint32_t v) {
     RegValue r;
     r.name = name;

@@ -69,6 +69,9 @@ public:
     void SetString(std::u16string_view key, std::u16string_view name, std::u16string_view text);   // cut at a NUL
     void SetBinary(std::u16string_view key, std::u16string_view name, std::span<const uint8_t> bytes);
     bool DeleteValue(std::u16string_view key, std::u16string_view name);
+    // SetValue for a reader that already knows the key holds no value of this name: no search,
+    // so reading a key of many values stays linear.
+    void AddNewValue(std::u16string_view key, RegValue value);
 
     const std::vector<RegKey>& Keys() const { return keys_; }
     bool operator==(const Registry& o) const { return keys_ == o.keys_; }

@@ -1,6 +1,7 @@
 #include "settings/RegistryText.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/Text.h"
 
@@ -145,6 +146,8 @@ private:
         }
         if (!DecodeUtf8(t.substr(1, t.size() - 2), key_)) Fail(lineNo, "text that is not UTF-8");
         result_.registry.CreateKey(key_);
+        keyId_ = ToLowerAscii(key_);
+        keyId_ += u'\0';
         haveKey_ = true;
     }
 
@@ -160,7 +163,13 @@ private:
             return;
         }
         if (!utf8Ok_) Fail(lineNo, "text that is not UTF-8");
-        result_.registry.SetValue(key_, std::move(v));
+        // Names repeat rarely; only a repeat pays for the search that replaces the older value.
+        std::u16string id = keyId_;
+        id += ToLowerAscii(v.name);
+        if (seen_.insert(std::move(id)).second)
+            result_.registry.AddNewValue(key_, std::move(v));
+        else
+            result_.registry.SetValue(key_, std::move(v));
     }
 
     bool ParseValue(std::string_view t, RegValue& v, std::string& problem) {
@@ -240,6 +249,8 @@ private:
     int lineNo_ = 0;
     RegistryParse result_;
     std::u16string key_;
+    std::u16string keyId_;                      // lower-cased key and a NUL, prefix of seen_
+    std::unordered_set<std::u16string> seen_;   // values read so far, by key and lower-cased name
     bool haveKey_ = false;
     bool utf8Ok_ = true;
 };

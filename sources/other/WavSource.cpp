@@ -117,6 +117,17 @@ RunResult WavSource::RunConverted() {
             core_.bytesFree -= n;
             continue;
         }
+        if (codec_.HeldBytes() > 0) {
+            // Output the codec could not hand out yet goes first, before another block is read:
+            // a block that decodes to far more than its header promised cannot pile up memory.
+            lock.Release();
+            uint32_t produced = 0;
+            if (!codec_.Convert(nullptr, 0, core_.CurrentWritePos(), core_.bytesFree, produced)) return kRunError;
+            produced = std::min(produced, core_.bytesFree);
+            core_.ApplyPreamp(core_.CurrentWritePos(), produced);
+            core_.bytesFree -= produced;
+            continue;
+        }
         uint32_t want = codec_.SourceSizeFor(core_.bytesFree);
         // One block makes more PCM than a whole buffer holds: convert it aside and hand it out
         // over several buffers.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "engine/WaveOutput.h"
 #include "tests/audio/AudioTestSupport.h"
 
@@ -98,6 +100,55 @@ TEST(AlsaDevice, WritesPausesResetsAndCloses) {
     dev.Write(&hs);
     ASSERT_TRUE(WaitUntil([&] { return done.Count() == 7; }));
     dev.Close();
+}
+
+// A sound card that wakes from a system suspend slowly answers "try again" to the resume. The
+// device waits for it on its feeder thread without its state lock, so the position, Pause,
+// Write and Close still answer at once meanwhile, and playback goes on once it has woken.
+TEST(AlsaDevice, SlowResumeAfterASuspendHoldsNothingUp) {
+    for (const bool closeWhileSuspended : {false, true}) {
+        Done done;
+        AlsaDevice dev("null");
+        std::atomic<bool> suspended{true};
+        std::atomic<int> resumeCalls{0};
+        dev.SetSuspendHooksForTest({
+            [&](snd_pcm_t* p) { return suspended ? SND_PCM_STATE_SUSPENDED : snd_pcm_state(p); },
+            [&](snd_pcm_t*) {
+                ++resumeCalls;
+                return suspended ? -EAGAIN : 0;
+            },
+        });
+        ASSERT_EQ(dev.Open({2, 44100, 16}, done.Callback()), DeviceOpenResult::Ok);
+        std::vector<Bytes> data(2, Bytes(4096, 3));
+        std::vector<WaveHeader> h(2);
+        for (size_t i = 0; i < h.size(); ++i) {
+            h[i].data = data[i].data();
+            h[i].bufferLength = h[i].bytesRecorded = 4096;
+        }
+        dev.Write(&h[0]);
+        ASSERT_TRUE(WaitUntil([&] { return resumeCalls >= 3; })) << "the feeder keeps trying";
+        auto calls = std::async(std::launch::async, [&] {
+            (void)dev.PlayedFrames();
+            dev.Pause();
+            dev.Restart();
+            dev.Write(&h[1]);
+            if (closeWhileSuspended) dev.Close();
+            return true;
+        });
+        const bool answered = calls.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        EXPECT_TRUE(answered) << (closeWhileSuspended ? "with Close" : "without Close");
+        if (closeWhileSuspended) {
+            suspended = false;   // lets a blocked device go, should the check above have failed
+            calls.get();
+            EXPECT_EQ(done.Count(), 2u);   // Close hands both back
+            continue;
+        }
+        EXPECT_EQ(done.Count(), 0u);   // nothing played while asleep
+        suspended = false;
+        calls.get();
+        ASSERT_TRUE(WaitUntil([&] { return done.Count() == 2; }));
+        dev.Close();
+    }
 }
 
 TEST(AlsaDevice, CloseReturnsBuffersStillQueued) {

@@ -122,6 +122,7 @@ public:
         bool paused = false;
         int pauses = 0;
         uint32_t volume = 0xFFFFFFFFu;
+        uint64_t played = 0;      // what PlayedFrames answers: the test moves it
     };
     explicit HoldingDevice(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
 
@@ -162,7 +163,10 @@ public:
         }
         for (WaveHeader* h : all) done(h);
     }
-    uint64_t PlayedFrames() override { return 0; }
+    uint64_t PlayedFrames() override {
+        std::lock_guard<std::mutex> g(s_->m);
+        return s_->played;
+    }
     void SetVolume(uint32_t v) override { std::lock_guard<std::mutex> g(s_->m); s_->volume = v; }
     uint32_t GetVolume() const override { return s_->volume; }
 
@@ -179,6 +183,10 @@ public:
         }
         done(h);
         return true;
+    }
+    static void SetPlayed(Shared& s, uint64_t frames) {
+        std::lock_guard<std::mutex> g(s.m);
+        s.played = frames;
     }
     static size_t Held(Shared& s) {
         std::lock_guard<std::mutex> g(s.m);

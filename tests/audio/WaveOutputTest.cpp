@@ -543,3 +543,89 @@ TEST(WaveOutputAlwaysOpen, FastRecordingHoldsOnlyTheRealData) {
 
 }  // namespace
 }  // namespace tl::test
+
+namespace tl::test {
+namespace {
+
+// Always-open mode copies ring data into device buffers well ahead of the speaker (eight device
+// buffers, about 0.37 s at 44.1 kHz). The position counts what the device says it has played,
+// as normal mode does, never what was merely copied.
+TEST(WaveOutputAlwaysOpen, CountsSamplesWhenTheDevicePlaysThemNotWhenCopied) {
+    auto s = std::make_shared<HoldingDevice::Shared>();
+    WaveOutput out(Holding(s));
+    ASSERT_TRUE(out.SetParams(500, true, false));
+    ASSERT_TRUE(out.Open(2, 44100, 16));
+    constexpr uint64_t kDev = 2048;   // frames per device buffer at 44.1 kHz
+    auto held = [&] { return HoldingDevice::Held(*s); };
+    // Idle: eight silent device buffers out.
+    ASSERT_TRUE(WaitUntil([&] { return held() == 8; }));
+
+    std::vector<int16_t> tone(8192);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(500 + i % 300);
+    const Bytes data = Pcm16(tone);   // 4096 frames per ring buffer
+    QueueBytes(out, data.data(), static_cast<uint32_t>(data.size()));
+    QueueBytes(out, data.data(), static_cast<uint32_t>(data.size()));
+    EXPECT_EQ(out.PlayedSamples(), 0u);
+    EXPECT_EQ(out.QueuedSamples(), 8192u);
+
+    // The device plays four silent buffers; the thread copies all the ring data into them.
+    for (uint64_t i = 1; i <= 4; ++i) {
+        HoldingDevice::SetPlayed(*s, i * kDev);
+        ASSERT_TRUE(HoldingDevice::CompleteOne(*s));
+        ASSERT_TRUE(WaitUntil([&] { return held() == 8; }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return out.QueuedCount() == 0; }));   // every byte copied
+    EXPECT_EQ(out.PlayedSamples(), 0u) << "copied is not played";
+    EXPECT_EQ(out.QueuedSamples(), 8192u);
+    EXPECT_FALSE(out.IsDrained());
+
+    // The device is 1000 frames into the first data buffer (four silent ones still before it).
+    HoldingDevice::SetPlayed(*s, 8 * kDev + 1000);
+    EXPECT_EQ(out.PlayedSamples(), 1000u);
+    // Its completions arrive: the count stays with what was heard.
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(HoldingDevice::CompleteOne(*s));
+    HoldingDevice::SetPlayed(*s, 9 * kDev);
+    EXPECT_EQ(out.PlayedSamples(), kDev);
+    HoldingDevice::SetPlayed(*s, 11 * kDev + 5);
+    EXPECT_EQ(out.PlayedSamples(), 3 * kDev + 5);
+    EXPECT_FALSE(out.IsDrained());
+    HoldingDevice::SetPlayed(*s, 12 * kDev);
+    EXPECT_EQ(out.PlayedSamples(), 8192u);
+    EXPECT_TRUE(out.IsDrained());
+    // Buffers that played silence after the data add nothing.
+    HoldingDevice::SetPlayed(*s, 40 * kDev);
+    EXPECT_EQ(out.PlayedSamples(), 8192u);
+    out.Close();
+}
+
+TEST(WaveOutputAlwaysOpen, DataCopiedBeforeAResetCountsNothingAfterIt) {
+    auto s = std::make_shared<HoldingDevice::Shared>();
+    WaveOutput out(Holding(s));
+    ASSERT_TRUE(out.SetParams(500, true, false));
+    ASSERT_TRUE(out.Open(2, 44100, 16));
+    constexpr uint64_t kDev = 2048;
+    auto held = [&] { return HoldingDevice::Held(*s); };
+    ASSERT_TRUE(WaitUntil([&] { return held() == 8; }));
+    const Bytes data(16384, 0x40);
+    QueueBytes(out, data.data(), static_cast<uint32_t>(data.size()));
+    for (uint64_t i = 1; i <= 2; ++i) {
+        HoldingDevice::SetPlayed(*s, i * kDev);
+        ASSERT_TRUE(HoldingDevice::CompleteOne(*s));
+        ASSERT_TRUE(WaitUntil([&] { return held() == 8; }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return out.QueuedCount() == 0; }));
+    // A seek resets while both data buffers are still out; they play on but belong to the old
+    // position.
+    out.Reset();
+    EXPECT_EQ(out.PlayedSamples(), 0u);
+    HoldingDevice::SetPlayed(*s, 9 * kDev + 100);
+    EXPECT_EQ(out.PlayedSamples(), 0u);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(HoldingDevice::CompleteOne(*s));
+    HoldingDevice::SetPlayed(*s, 12 * kDev);
+    EXPECT_EQ(out.PlayedSamples(), 0u);
+    EXPECT_TRUE(out.IsDrained());
+    out.Close();
+}
+
+}  // namespace
+}  // namespace tl::test

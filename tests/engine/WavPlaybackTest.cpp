@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "platform/WaveCodec.h"
 
 namespace tl::test {
 namespace {
@@ -176,6 +177,58 @@ TEST(WavPlayback, HostileFilesAreRefusedOrPlayedToTheEnd) {
         if (!h.Open(path)) continue;
         ASSERT_TRUE(h.engine().Play());
         EXPECT_GE(h.WaitStopped(), 0) << len;
+    }
+}
+
+TEST(WavPlayback, BlocksThatDecodeToMoreThanABufferPlayWholeAndInOrder) {
+    // Yamaha ADPCM turns each byte into two samples, so a 4096-byte block gives 16 KB of PCM,
+    // more than a ring buffer at 8 kHz. A byte rate of 0 leaves the codec nothing to estimate a
+    // block's output from; a huge one makes it guess one sample per block. Either way the output
+    // still held back must be handed out before the next block is read, and all of it played.
+    const uint16_t kBlock = 4096;
+    Bytes data(kBlock * 12 + 1000);
+    uint32_t seed = 12345;
+    for (uint8_t& b : data) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    for (const uint32_t byteRate : {0u, 0x7FFFFFFFu}) {
+        Bytes fmt;
+        PutU16(fmt, 0x0020);
+        PutU16(fmt, 1);
+        PutU32(fmt, 8000);
+        PutU32(fmt, byteRate);
+        PutU16(fmt, kBlock);
+        PutU16(fmt, 4);
+        PutU16(fmt, 0);
+        Bytes chunks;
+        PutChunk(chunks, "fmt ", fmt);
+        PutChunk(chunks, "data", data);
+        const std::string path = TempPath("yamaha.wav");
+        WriteBytes(path, Riff(chunks));
+
+        // The reference: the same codec with room for a whole block at a time.
+        WaveCodec codec;
+        ASSERT_TRUE(codec.Open(fmt, PcmFormat{1, 8000, 16}));
+        Bytes expected;
+        std::vector<uint8_t> out(1 << 20);
+        for (size_t pos = 0; pos < data.size(); pos += kBlock) {
+            const auto n = static_cast<uint32_t>(std::min<size_t>(kBlock, data.size() - pos));
+            uint32_t produced = 0;
+            ASSERT_TRUE(codec.Convert(data.data() + pos, n, out.data(), static_cast<uint32_t>(out.size()), produced));
+            expected.insert(expected.end(), out.begin(), out.begin() + produced);
+        }
+        ASSERT_GE(expected.size(), data.size() * 4 - 8);
+
+        const std::string rendered = TempPath("yamaha-out.wav");
+        Harness h(WavFactory(rendered, true));
+        ASSERT_TRUE(h.Open(path)) << byteRate;
+        ASSERT_TRUE(h.engine().Play());
+        EXPECT_EQ(h.WaitStopped(), 0) << "byte rate " << byteRate;
+        const WavContents w = ReadWav(rendered);
+        ASSERT_TRUE(w.ok);
+        EXPECT_EQ(w.data.size(), expected.size()) << "byte rate " << byteRate;
+        EXPECT_TRUE(w.data == expected) << "byte rate " << byteRate;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/AtomicFile.h"
@@ -103,6 +104,39 @@ TEST(RegistryText, ReportsTheFirstBadLineAndKeepsTheRest) {
     EXPECT_EQ(noHeader.badLine, 1);
     EXPECT_EQ(noHeader.registry.GetDword(u"K", u"A"), 1u);
     EXPECT_EQ(ParseRegistryText("").badLine, 0);
+}
+
+TEST(RegistryText, LargeFileReadsInTimeLinearInItsSize) {
+    // A key of many values and a binary value continued over many lines: reading must not redo
+    // work per value or per line (a search of the key per value, a re-joined prefix per line).
+    constexpr int kValues = 150000;
+    constexpr int kLines = 100000;
+    std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Big]\r\n";
+    text.reserve(static_cast<size_t>(kValues) * 40 + static_cast<size_t>(kLines) * 40);
+    char line[64];
+    for (int i = 0; i < kValues; ++i) {
+        std::snprintf(line, sizeof line, "\"Value%09d\"=dword:%08x\r\n", i, static_cast<unsigned>(i));
+        text += line;
+    }
+    text += "\"Blob\"=hex:";
+    for (int i = 0; i < kLines; ++i) text += "01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,\\\r\n  ";
+    text += "ff\r\n\"Value000000007\"=dword:00000063\r\n";
+    const auto start = std::chrono::steady_clock::now();
+    const RegistryParse p = ParseRegistryText(text);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(p.badLine, 0) << p.problem;
+    ASSERT_EQ(p.registry.Keys().size(), 1u);
+    EXPECT_EQ(p.registry.Keys()[0].values.size(), static_cast<size_t>(kValues) + 1);
+    EXPECT_EQ(p.registry.GetDword(u"HKEY_CURRENT_USER\\Big", u"value000123456"), 123456u);
+    // A repeated name (any case) still replaces the earlier value, in its place.
+    EXPECT_EQ(p.registry.GetDword(u"HKEY_CURRENT_USER\\Big", u"Value000000007"), 0x63u);
+    EXPECT_EQ(p.registry.Keys()[0].values[7].name, u"Value000000007");
+    const auto blob = p.registry.GetBinary(u"HKEY_CURRENT_USER\\Big", u"Blob");
+    ASSERT_TRUE(blob.has_value());
+    EXPECT_EQ(blob->size(), static_cast<size_t>(kLines) * 16 + 1);
+    // Linear work is well under a second here (a few seconds under sanitizers); the quadratic
+    // search took minutes.
+    EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 TEST(Registry, KeysValuesAndTypes) {

@@ -1,6 +1,8 @@
 #pragma once
 // Files the program writes (settings, playlists, presets, lyrics) replace the old file in one
-// step: write a temp file beside it, flush it to disk, rename it over the target.
+// step: write a temp file beside it, flush it to disk, rename it over the target, flush the
+// folder. The temp file has an unpredictable name and is created exclusively; a target that is a
+// symbolic link is written at the link's destination, so the link stays.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/Text.h"
@@ -12,14 +14,32 @@ namespace tl {
 
 namespace {
 
+// The account's home folder: $HOME, or the user database's entry when HOME is unset. Empty
+// when neither knows one: a shared folder such as /tmp would let other users plant files there.
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(static_cast<size_t>(size > 0 ? size : 16384));
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    for (;;) {
+        const int err = getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found);
+        if (err != ERANGE || buf.size() > (1u << 20)) break;
+        buf.resize(buf.size() * 2);
+    }
+    if (!found || !found->pw_dir || found->pw_dir[0] != '/') return {};
+    return found->pw_dir;
+}
+
 std::u16string EnvFolder(const char* xdgVar, const char* homeFallback) {
     if (const char* h = std::getenv("TUNELUME_HOME"); h && *h) return PathFromNative(h);
     std::string base;
     if (const char* x = std::getenv(xdgVar); x && *x == '/') {
         base = x;
     } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + homeFallback;
+        const std::string home = HomeFolder();
+        if (home.empty()) return {};
+        base = (home == "/" ? std::string() : home) + homeFallback;
     }
     return PathFromNative(base + "/tunelume");
 }
@@ -37,8 +57,16 @@ std::u16string ProgramFolder() {
     return FolderOf(PathFromNative(buf));
 }
 
-std::u16string RegistryFilePath() { return ConfigFolder() + u"/registry.reg"; }
-std::u16string DefaultPlaylistPath() { return DataFolder() + u"/Cadenzo.m3u"; }
+// Empty, like their folders, when there is no home to keep them in: reading finds nothing and
+// writing refuses.
+std::u16string RegistryFilePath() {
+    const std::u16string folder = ConfigFolder();
+    return folder.empty() ? folder : folder + u"/registry.reg";
+}
+std::u16string DefaultPlaylistPath() {
+    const std::u16string folder = DataFolder();
+    return folder.empty() ? folder : folder + u"/Cadenzo.m3u";
+}
 
 bool EnsureFolder(const std::u16string& path) {
     std::string p = PathToNative(path);

@@ -5,6 +5,8 @@
 
 namespace tl {
 
+// With HOME unset the home folder comes from the user database; with no home at all the
+// folders (and the paths in them) are empty, never a folder shared with other users.
 std::u16string ConfigFolder();   // $XDG_CONFIG_HOME/tunelume (no trailing '/')
 std::u16string DataFolder();     // $XDG_DATA_HOME/tunelume
 std::u16string ProgramFolder();  // folder of /proc/self/exe

@@ -232,5 +232,83 @@ TEST(WavPlayback, BlocksThatDecodeToMoreThanABufferPlayWholeAndInOrder) {
     }
 }
 
+TEST(WavPlayback, ChunksAfterTheDataAreNeitherPlayedNorCounted) {
+    // Tagging tools append LIST and "id3 " chunks after the audio; their bytes are not sound.
+    const Bytes data = Sine16(2, 22050, 22050, 440);   // exactly one second
+    Bytes info = {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 14, 0, 0, 0};
+    for (const char ch : std::string("Some Encoder")) info.push_back(static_cast<uint8_t>(ch));
+    info.push_back(0);
+    info.push_back(0);
+    Bytes id3 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 40};
+    for (int i = 0; i < 40; ++i) id3.push_back(static_cast<uint8_t>(0x55 + i));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, Bytes>> after;
+    };
+    const Case cases[] = {
+        {"LIST", {{"LIST", info}}},
+        {"id3", {{"id3 ", id3}}},
+        {"LIST then id3 with an odd size", {{"LIST", info}, {"id3 ", Bytes(id3.begin(), id3.end() - 1)}}},
+    };
+    for (const Case& c : cases) {
+        Bytes chunks;
+        PutChunk(chunks, "fmt ", PcmFmt(2, 22050, 16));
+        PutChunk(chunks, "data", data);
+        for (const auto& [id, body] : c.after) {
+            PutChunk(chunks, id, body);
+            if (body.size() % 2) chunks.push_back(0);
+        }
+        const std::string path = TempPath("tagged.wav");
+        WriteBytes(path, Riff(chunks));
+        {
+            Harness h(NullFactory());
+            ASSERT_TRUE(h.Open(path)) << c.what;
+            EXPECT_EQ(h.engine().GetDuration(), 1000) << c.what;
+            TrackFormatInfo info{};
+            h.engine().GetFormatInfo(info);
+            EXPECT_EQ(info.durationMs, 1000) << c.what;
+        }
+        const WavContents w = Render(path);
+        ASSERT_TRUE(w.ok) << c.what;
+        EXPECT_EQ(w.data.size(), data.size()) << c.what;
+        EXPECT_TRUE(w.data == data) << c.what;
+    }
+}
+
+TEST(WavPlayback, EqualiserOffLeavesTheSamplesUntouchedWhateverThePreamp) {
+    const Bytes s16 = Sine16(2, 11025, 11025, 700, 30000);
+    const Bytes u8 = Sine8(1, 8000, 8000, 300);
+    struct Track {
+        std::string path;
+        const Bytes* data;
+    };
+    const std::string p16 = TempPath("preamp16.wav");
+    const std::string p8 = TempPath("preamp8.wav");
+    WriteBytes(p16, PcmWav(2, 11025, 16, s16));
+    WriteBytes(p8, PcmWav(1, 8000, 8, u8));
+    for (const Track t : {Track{p16, &s16}, Track{p8, &u8}}) {
+        for (const int preamp : {0, 10, 30, 31, 32, 50, 62}) {
+            for (const bool on : {false, true}) {
+                const std::string out = TempPath("preamp-out.wav");
+                Harness h(WavFactory(out, true));
+                EqualizerSettings eq;
+                eq.enabled = on ? 1 : 0;
+                eq.preamp = preamp;
+                h.engine().SetEqualizer(eq);
+                ASSERT_TRUE(h.Open(t.path));
+                ASSERT_TRUE(h.engine().Play());
+                ASSERT_EQ(h.WaitStopped(), 0);
+                const WavContents w = ReadWav(out);
+                ASSERT_TRUE(w.ok);
+                ASSERT_EQ(w.data.size(), t.data->size());
+                if (!on || preamp == 31)
+                    EXPECT_TRUE(w.data == *t.data) << "preamp " << preamp << (on ? " on" : " off");
+                else   // the same preamp with the equaliser on does change the sound
+                    EXPECT_FALSE(w.data == *t.data) << "preamp " << preamp << " on";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tl::test

@@ -203,6 +203,9 @@ TEST(WavPlayback, BlocksThatDecodeToMoreThanABufferPlayWholeAndInOrder) {
         PutU16(fmt, 0);
         Bytes chunks;
         PutChunk(chunks, "fmt ", fmt);
+        Bytes fact;
+        PutU32(fact, static_cast<uint32_t>(data.size() * 2));   // the length, without a byte rate
+        PutChunk(chunks, "fact", fact);
         PutChunk(chunks, "data", data);
         const std::string path = TempPath("yamaha.wav");
         WriteBytes(path, Riff(chunks));

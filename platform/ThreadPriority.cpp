@@ -57,7 +57,11 @@ NiceControl SystemNiceControl() {
         return errno != 0 ? 0 : n;
     };
     c.set = [](int nice) { return setpriority(PRIO_PROCESS, static_cast<id_t>(ThreadId()), nice) == 0; };
-    c.lowestAllowed = [] { return LowestAllowedNice(); };
+    // The rights do not change while the program runs: asked once, not at every seek.
+    c.lowestAllowed = [] {
+        static const int lowest = LowestAllowedNice();
+        return lowest;
+    };
     return c;
 }
 

@@ -52,7 +52,7 @@ namespace {
 bool WritablePath(std::u16string_view path) {
     if (path.empty()) return false;
     if (path.back() == u' ' || path.back() == u'\r') return false;
-    return path.find_first_of(std::u16string_view(u"\n\r\0", 3)) == std::u16string_view::npos;
+    return path.find_first_of(std::u16string_view(u"\n\0", 2)) == std::u16string_view::npos;
 }
 
 // The relative form reads back the same only when it cannot be taken for a comment, a URL or an

@@ -26,7 +26,7 @@ struct M3uEntry {
 };
 // baseFolder: the playlist's folder with its trailing '/'; paths that begin with it are written
 // relative to it when that form reads back the same, else in full. A path that no line can hold
-// (a line break, a NUL, trailing spaces) is left out and added to leftOut when given.
+// (a line feed, a NUL, trailing spaces or carriage return) is left out and added to leftOut.
 std::string FormatM3u(const std::vector<M3uEntry>& entries, std::u16string_view baseFolder,
                       std::vector<std::u16string>* leftOut = nullptr);
 

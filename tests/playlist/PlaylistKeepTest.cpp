@@ -117,7 +117,8 @@ TEST(M3uWriter, PathsAreWrittenSoTheyReadBackTheSame) {
         {u"/m/http://x.mp3", "/m/http://x.mp3"},
         {u"/m/sub/#b.mp3", "sub/#b.mp3"},
         {u"/m/two\nlines.mp3", nullptr},
-        {u"/m/cr\r.mp3", nullptr},
+        {u"/m/cr\r.mp3", "cr\r.mp3"},
+        {u"/m/end.mp3\r", nullptr},
         {u"/m/trail.mp3 ", nullptr},
         {u"/other/#c.mp3", "/other/#c.mp3"},
     };
@@ -186,6 +187,22 @@ TEST_F(KeepTest, AFreshSettingsStoreRefusesASecondAddOfTheSameFile) {
         EXPECT_FALSE(pl.AddEntry(U(a))) << (readEmptyRegistry ? "first run" : "new store");
         EXPECT_EQ(pl.Count(), 1);
     }
+}
+
+}  // namespace tl::test
+
+namespace tl::test {
+
+TEST(M3uReader, ATitleCutOnSpacesReadsBackTheSameAfterASave) {
+    // The cut to the title's width can end inside a run of spaces; a saved line loses trailing
+    // spaces, so the title must not keep them.
+    const std::string title = std::string(kMaxTitleChars - 2, 't') + "     tail";
+    auto items = ParseM3u("#EXTINF:1," + title + "\n/a.mp3\n");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, std::u16string(kMaxTitleChars - 2, u't'));
+    auto again = ParseM3u(FormatM3u({{items[0].path, items[0].title, 0}}, u""));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].title, items[0].title);
 }
 
 }  // namespace tl::test

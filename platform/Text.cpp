@@ -46,7 +46,10 @@ bool IsAsciiCharset(const char* cs) {
 
 // One iconv conversion of a whole buffer. Undecodable input is skipped one byte (or one unit) at a
 // time with a replacement written in its place.
-void IconvRun(iconv_t cd, size_t unit, std::string_view in, std::string& out, std::string_view replacement) {
+// escapeBytes: each undecodable byte becomes the UTF-16LE code unit U+DC00 + byte instead of the
+// replacement, so the conversion can be undone byte for byte (file names).
+void IconvRun(iconv_t cd, size_t unit, std::string_view in, std::string& out, std::string_view replacement,
+              bool escapeBytes = false) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.clear();
     out.reserve(in.size() * 2 + 16);
@@ -61,6 +64,14 @@ void IconvRun(iconv_t cd, size_t unit, std::string_view in, std::string& out, st
         if (r != static_cast<size_t>(-1)) continue;
         if (errno == E2BIG) continue;
         // EILSEQ or EINVAL (truncated sequence at the end): replace one unit and go on.
+        if (escapeBytes) {
+            out += static_cast<char>(*src);
+            out += static_cast<char>(0xDC);
+            ++src;
+            --srcLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            continue;
+        }
         out.append(replacement);
         size_t skip = srcLeft < unit ? srcLeft : unit;
         src += skip;
@@ -222,8 +233,81 @@ std::string Utf16ToSystem(std::u16string_view text) {
     return r ? *r : Utf16ToUtf8(text);
 }
 
-std::string PathToNative(std::u16string_view path) { return Utf16ToSystem(path); }
-std::u16string PathFromNative(std::string_view native) { return SystemToUtf16(native); }
+namespace {
+
+bool IsEscapedByte(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+// UTF-8 to UTF-16 where each byte that is not part of a valid sequence becomes U+DC00 + byte.
+std::u16string Utf8ToUtf16Escaped(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        // Decode the longest valid sequence at i by reusing the strict decoder on at most 4 bytes.
+        const uint8_t c = static_cast<uint8_t>(s[i]);
+        if (c < 0x80) { out += c; ++i; continue; }
+        const size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (len != 0 && i + len <= s.size()) {
+            std::u16string one = Utf8ToUtf16(s.substr(i, len));
+            if (one.find(u'\uFFFD') == std::u16string::npos) {
+                out += one;
+                i += len;
+                continue;
+            }
+        }
+        out += static_cast<char16_t>(0xDC00 | c);
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string PathToNative(std::u16string_view path) {
+    const bool utf8 = IsUtf8Charset(SystemCharset());
+    std::string out;
+    // Runs of ordinary text are converted; escaped bytes go out as the bytes they stand for.
+    size_t start = 0;
+    auto flush = [&](size_t end) {
+        if (end <= start) return;
+        std::u16string_view run = path.substr(start, end - start);
+        out += utf8 ? Utf16ToUtf8(run) : Utf16ToSystem(run);
+    };
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (!IsEscapedByte(path[i])) continue;
+        // The low half of a pair is a character, not an escape.
+        if (i > 0 && path[i - 1] >= 0xD800 && path[i - 1] <= 0xDBFF) continue;
+        flush(i);
+        out += static_cast<char>(path[i] & 0xFF);
+        start = i + 1;
+    }
+    flush(path.size());
+    return out;
+}
+
+std::u16string PathFromNative(std::string_view native) {
+    const std::string& cs = SystemCharset();
+    if (IsUtf8Charset(cs)) return Utf8ToUtf16Escaped(native);
+    iconv_t cd = iconv_open("UTF-16LE", cs.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return Utf8ToUtf16Escaped(native);
+    std::string out;
+    IconvRun(cd, 1, native, out, {}, true);
+    iconv_close(cd);
+    return FromUtf16LeBytes(out);
+}
+
+std::u16string DisplayText(std::u16string_view text) {
+    std::u16string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            out[i] = u'\uFFFD';
+        }
+    }
+    return out;
+}
 
 char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 

@@ -52,9 +52,15 @@ private:
 std::u16string SystemToUtf16(std::string_view bytes);
 std::string Utf16ToSystem(std::u16string_view text);
 
-// File names on disk are the locale's bytes, normally UTF-8.
+// File names on disk are the locale's bytes, normally UTF-8. A name need not be valid in that
+// character set: each byte that does not decode becomes the lone surrogate U+DC00 + byte, and
+// PathToNative turns it back into that byte, so any name survives the round trip unchanged.
 std::string PathToNative(std::u16string_view path);
 std::u16string PathFromNative(std::string_view native);
+
+// Text fit for showing: every lone surrogate (an undecodable file-name byte among them) becomes
+// U+FFFD.
+std::u16string DisplayText(std::u16string_view text);
 
 // ASCII-only helpers used by parsers that follow the handheld's rules.
 char16_t AsciiLower(char16_t c);

@@ -30,31 +30,61 @@ std::vector<PlaylistItem> ParseM3u(std::string_view bytes) {
             if (comma == std::string_view::npos) continue;
             std::string_view title = line.substr(comma + 1);
             while (!title.empty() && title.front() == ' ') title.remove_prefix(1);
-            if (!title.empty()) pending = CutText(SystemToUtf16(title), kMaxTitleChars);
+            if (!title.empty()) {
+                pending = CutText(SystemToUtf16(title), kMaxTitleChars);
+                // The cut may end on spaces that a saved line would lose: they go now, so the
+                // title reads back the same after a save.
+                while (!pending.empty() && pending.back() == u' ') pending.pop_back();
+            }
             continue;
         }
         if (line.front() == '#') continue;
-        out.push_back({SystemToUtf16(line), pending});
+        out.push_back({PathFromNative(line), pending});
         pending.clear();
     }
     return out;
 }
 
-std::string FormatM3u(const std::vector<M3uEntry>& entries, std::u16string_view baseFolder) {
+namespace {
+
+// A path line is read back with its trailing spaces and carriage return cut off, and ends at a
+// line feed or NUL: such a path cannot be written at all.
+bool WritablePath(std::u16string_view path) {
+    if (path.empty()) return false;
+    if (path.back() == u' ' || path.back() == u'\r') return false;
+    return path.find_first_of(std::u16string_view(u"\n\0", 2)) == std::u16string_view::npos;
+}
+
+// The relative form reads back the same only when it cannot be taken for a comment, a URL or an
+// absolute path.
+bool RelativeReadsBack(std::u16string_view rest) {
+    return !rest.empty() && rest.front() != u'#' && rest.front() != u' ' && rest.front() != u'/' &&
+           rest.substr(0, 7) != u"http://";
+}
+
+}  // namespace
+
+std::string FormatM3u(const std::vector<M3uEntry>& entries, std::u16string_view baseFolder,
+                      std::vector<std::u16string>* leftOut) {
     std::string out = "#EXTM3U\n";
     for (const auto& e : entries) {
+        if (!WritablePath(e.path)) {
+            if (leftOut) leftOut->push_back(e.path);
+            continue;
+        }
         int32_t seconds = e.durationMs == 0 ? -1 : e.durationMs / 1000;
         out += "#EXTINF:" + std::to_string(seconds) + ",";
         // A line break inside a title would turn its tail into a path line when read back.
-        std::u16string text = e.text;
+        std::u16string text = DisplayText(e.text);
         for (auto& c : text)
-            if (c == u'\n' || c == u'\r') c = u' ';
+            if (c == u'\n' || c == u'\r' || c == u'\0') c = u' ';
         out += Utf16ToSystem(text);
         out += "\n";
         std::u16string_view path = e.path;
-        if (!baseFolder.empty() && path.size() > baseFolder.size() && path.substr(0, baseFolder.size()) == baseFolder)
+        if (!baseFolder.empty() && path.size() > baseFolder.size() && path.substr(0, baseFolder.size()) == baseFolder &&
+            RelativeReadsBack(path.substr(baseFolder.size())))
             path.remove_prefix(baseFolder.size());
-        out += Utf16ToSystem(path);
+        out += PathToNative(path);
         out += "\n";
     }
     return out;

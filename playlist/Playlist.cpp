@@ -37,6 +37,7 @@ std::unique_ptr<PlaylistEntry> Playlist::Remove(int32_t i) {
     if (!e) return e;
     auto it = pathCount_.find(FoldCase(e->path));
     if (it != pathCount_.end() && --it->second <= 0) pathCount_.erase(it);
+    if (e->failed) --failedCount_;
     if (listener_) listener_->OnRowRemoved(i);
     return e;
 }
@@ -44,6 +45,7 @@ std::unique_ptr<PlaylistEntry> Playlist::Remove(int32_t i) {
 void Playlist::ClearEntries() {
     entries_.Clear();
     pathCount_.clear();
+    failedCount_ = 0;
     if (listener_) listener_->OnRowsCleared();
 }
 
@@ -201,14 +203,15 @@ bool Playlist::EntryText(int32_t i, std::u16string& out) {
             e->title = streamTitle;
             out = streamTitle;
         } else {
-            out = e->title.empty() ? e->path : e->title;
+            out = e->title.empty() ? DisplayText(e->path) : e->title;
         }
         return true;
     }
     std::u16string_view tagTitle = TagText(e->tags.title);
     if (tagTitle.empty()) {
         if (e->title.empty()) {
-            std::u16string name = FileNameOf(e->path);
+            // A file name's undecodable bytes show as U+FFFD; the path itself keeps them.
+            std::u16string name = DisplayText(FileNameOf(e->path));
             auto dot = name.rfind(u'.');
             e->title = dot == std::u16string::npos ? name : name.substr(0, dot);
         }

@@ -106,7 +106,12 @@ public:
 
     // --- playlist files
     static bool IsPlaylistFile(const std::u16string& path);
-    void LoadPlaylist(const std::u16string& path);
+    // Adds the entries of an M3U or PLS file, those whose files are absent right now included (the
+    // file is the user's list: they are skipped when played). False when the file exists but could
+    // not be read.
+    bool LoadPlaylist(const std::u16string& path);
+    // Refuses (false) to replace the default playlist when it existed at start but could not be
+    // read, so a run never overwrites a list it did not see.
     bool SavePlaylist(const std::u16string& path);
     bool AddRelative(const std::u16string& folder, const std::u16string& path, const std::u16string& title);
 
@@ -141,6 +146,16 @@ private:
     void SetCurrent(int32_t i);
     void PlayerClosed();
     int32_t RandomIndex();
+    // Plays entry index, or when it fails the next one by the order rules, until one plays, the
+    // list ends (without repeat) or every entry has failed since the last one that played.
+    void PlayOnward(int32_t index);
+    // Marks entry i as failed; false once every entry has failed.
+    bool NoteFailure(int32_t i);
+    void ClearFailures();
+    // The end of the list without repeat: the first entry (or a shuffled one) is opened, not played.
+    void ListEnded();
+    // Adds an entry read from a playlist file: absent files are kept.
+    bool AddListed(const std::u16string& path, const std::u16string& title);
     // AddEntry for a path already known to be playable (a regular file the folder listing saw).
     bool AddPlayable(const std::u16string& path, std::u16string foldedPath, const std::u16string& title = {});
 
@@ -152,6 +167,8 @@ private:
     PointerList<PlaylistEntry> entries_;
     int32_t current_ = -1;
     bool lastOpenOk_ = false;
+    int32_t failedCount_ = 0;          // entries with their failed flag set
+    std::u16string unreadableDefault_; // the default playlist when it existed but could not be read
     // Count of entries per case-folded path, so the duplicate check is not a scan of the list.
     std::unordered_map<std::u16string, int32_t> pathCount_;
     std::minstd_rand random_;

@@ -13,6 +13,7 @@ struct PlaylistEntry {
     TrackFormatInfo format;   // from the engine each time the entry opens
     TrackTagInfo tags;        // ReadFileTags when added without a title; GetTags on each open
     int32_t played = 0;       // opened during the present shuffle round
+    bool failed = false;      // could not be played since the last entry that played to its end
     uint32_t sortState = 0;   // only while sorting: kSortCurrent | the row's selection/focus bits
 };
 

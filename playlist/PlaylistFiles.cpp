@@ -1,6 +1,7 @@
 // Loading and saving playlist files through the playlist's own operations.
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
@@ -33,24 +34,39 @@ bool Playlist::IsPlaylistFile(const std::u16string& path) {
     return key == u"m3u" || key == u"pls";
 }
 
-bool Playlist::AddRelative(const std::u16string& folder, const std::u16string& path, const std::u16string& title) {
-    // Only an absolute path or a URL stands as written; anything else is relative to the folder.
-    if (IsUrl(path) || IsAbsolutePath(path) || folder.empty()) return AddEntry(path, title);
-    if (folder.back() == u'/') return AddEntry(folder + path, title);
-    return AddEntry(folder + u"/" + path, title);
+bool Playlist::AddListed(const std::u16string& path, const std::u16string& title) {
+    std::u16string folded = FoldCase(path);
+    if (path.empty() || AlreadyInPlaylistFolded(folded)) return false;
+    // A file that is absent right now (an unmounted disk) stays the user's entry; only something
+    // that exists and is no regular file (a folder, a pipe) is refused.
+    struct stat st {};
+    if (!IsUrl(path) && stat(PathToNative(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    return AddPlayable(path, std::move(folded), title);
 }
 
-void Playlist::LoadPlaylist(const std::u16string& path) {
+bool Playlist::AddRelative(const std::u16string& folder, const std::u16string& path, const std::u16string& title) {
+    // Only an absolute path or a URL stands as written; anything else is relative to the folder.
+    if (IsUrl(path) || IsAbsolutePath(path) || folder.empty()) return AddListed(path, title);
+    if (folder.back() == u'/') return AddListed(folder + path, title);
+    return AddListed(folder + u"/" + path, title);
+}
+
+bool Playlist::LoadPlaylist(const std::u16string& path) {
     std::u16string key = ExtensionKey(path);
-    if (key != u"m3u" && key != u"pls") return;
+    if (key != u"m3u" && key != u"pls") return true;
     std::string bytes;
-    if (!ReadWholeFile(path, bytes, kMaxPlaylistBytes)) return;
+    if (!ReadWholeFile(path, bytes, kMaxPlaylistBytes)) {
+        struct stat st {};
+        return lstat(PathToNative(path).c_str(), &st) != 0 && errno == ENOENT;
+    }
     std::vector<PlaylistItem> items = key == u"m3u" ? ParseM3u(bytes) : ParsePls(bytes);
     const std::u16string folder = FolderOf(path);
     for (const auto& item : items) AddRelative(folder, item.path, item.title);
+    return true;
 }
 
 bool Playlist::SavePlaylist(const std::u16string& path) {
+    if (!unreadableDefault_.empty() && path == unreadableDefault_) return false;
     if (entries_.Empty()) {
         // An empty playlist leaves no file behind.
         return unlink(PathToNative(path).c_str()) == 0 || errno == ENOENT;
@@ -65,7 +81,11 @@ bool Playlist::SavePlaylist(const std::u16string& path) {
         rows.push_back({e->path, EntryText(i), e->format.durationMs});
     }
     // Written to a temp file and renamed over the old one, so a failed write keeps the old list.
-    return WriteFileAtomically(path, FormatM3u(rows, base));
+    std::vector<std::u16string> leftOut;
+    std::string text = FormatM3u(rows, base, &leftOut);
+    if (listener_)
+        for (const auto& p : leftOut) listener_->OnPathNotSaved(p);
+    return WriteFileAtomically(path, text);
 }
 
 }  // namespace tl

@@ -94,6 +94,48 @@ bool Playlist::PlayEntry(int32_t i) {
     return player_.Play();
 }
 
+void Playlist::PlayOnward(int32_t index) {
+    if (!entries_.Get(index)) return;
+    for (;;) {
+        if (PlayEntry(index)) return;
+        if (!NoteFailure(index)) return;   // a whole round failed: stop rather than loop
+        index = NextIndex(true, false);
+        if (index == -1) {
+            ListEnded();
+            return;
+        }
+    }
+}
+
+bool Playlist::NoteFailure(int32_t i) {
+    PlaylistEntry* e = entries_.Get(i);
+    if (!e) return false;
+    if (listener_) listener_->OnEntryFailed(i);
+    if (!e->failed) {
+        e->failed = true;
+        ++failedCount_;
+    }
+    // Counted as taken this shuffle round, or the shuffle would keep drawing it.
+    if (settings_.shuffle) e->played = 1;
+    return failedCount_ < entries_.Count();
+}
+
+void Playlist::ClearFailures() {
+    if (failedCount_ == 0) return;
+    for (int32_t i = 0; i < entries_.Count(); ++i) entries_.Get(i)->failed = false;
+    failedCount_ = 0;
+}
+
+void Playlist::ListEnded() {
+    if (listener_) listener_->OnRefresh();
+    if (settings_.shuffle) {
+        const int32_t again = NextIndex(true, false);
+        if (again != -1) OpenEntry(again);
+    } else {
+        OpenEntry(0);
+    }
+}
+
 void Playlist::OpenFirstIfNoneCurrent() {
     if (current_ == -1 && entries_.Count() > 0) OpenEntry(0);
 }
@@ -104,7 +146,8 @@ void Playlist::PlayPause(int32_t selectedRow) {
     const PlayState state = player_.GetState();
     const bool rowValid = selectedRow >= 0 && selectedRow < entries_.Count();
     if (state == kStopped) {
-        PlayEntry(rowValid ? selectedRow : -1);
+        ClearFailures();
+        PlayOnward(rowValid ? selectedRow : current_);
     } else if (rowValid && selectedRow != current_) {
         PlayEntry(selectedRow);
     } else {
@@ -192,30 +235,22 @@ void Playlist::OnPlayerState(PlayState state, bool error) {
     case kStopped: {
         player_.Stop();
         if (listener_) listener_->OnRefresh();
-        if (settings_.repeat == kRepeatOne) {
-            if (!error) {
-                PlayEntry(-1);
-            } else {
-                player_.Close();
-                PlayerClosed();
-                OpenEntry(current_);
-            }
-            return;
-        }
-        const int32_t index = NextIndex(true, error);
-        if (index == -1) {
-            if (listener_) listener_->OnRefresh();
-            if (settings_.shuffle) {
-                const int32_t again = NextIndex(true, false);
-                if (again != -1) OpenEntry(again);
-            } else {
-                OpenEntry(0);
-            }
-        } else if (error) {
-            OpenEntry(index);
+        if (error) {
+            // The track failed while playing: the next one plays instead, by the same rule as an
+            // entry that does not open (with repeat one too, or it would fail forever).
+            player_.Close();
+            PlayerClosed();
+            if (!NoteFailure(current_)) return;
         } else {
-            PlayEntry(index);
+            ClearFailures();
+            if (settings_.repeat == kRepeatOne) {
+                PlayOnward(current_);
+                return;
+            }
         }
+        const int32_t index = NextIndex(true, false);
+        if (index == -1) ListEnded();
+        else PlayOnward(index);
         return;
     }
     case kPlaying:

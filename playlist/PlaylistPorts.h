@@ -63,6 +63,11 @@ public:
     virtual void OnRefresh() {}
     // PlayEntry is about to start an entry (the window clears its A-B repeat marks here).
     virtual void OnPlayEntry() {}
+    // Entry index could not be opened or played, or failed while playing: playback goes on with
+    // the next entry (the notice the user sees belongs here).
+    virtual void OnEntryFailed(int32_t index) {}
+    // A path that no playlist line can hold was left out of a saved playlist file.
+    virtual void OnPathNotSaved(const std::u16string& path) {}
     // A slow step (adding a folder, opening an entry) begins (true) or ends (false): the window
     // shows its wait cursor meanwhile.
     virtual void OnBusy(bool busy) {}

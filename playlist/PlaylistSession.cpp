@@ -22,7 +22,7 @@ void Playlist::HandOff(const std::vector<std::u16string>& paths) {
         else if (IsPlaylistFile(p)) LoadPlaylist(p);
         else AddEntry(p);
     }
-    PlayEntry(-1);
+    PlayOnward(current_);
 }
 
 void Playlist::ReceiveCommandList(uint32_t tag, std::u16string_view list) {
@@ -34,7 +34,7 @@ void Playlist::StartFromDefaultPlaylist(const std::u16string& defaultPath) {
     if (settings_.saveDefPlayList == 0) return;
     // Holding the current index at 0 keeps the adds from opening the first entry.
     current_ = 0;
-    LoadPlaylist(defaultPath);
+    if (!LoadPlaylist(defaultPath)) unreadableDefault_ = defaultPath;
     current_ = -1;
     if (settings_.resume == 1 && settings_.resumeTrack != -1 && settings_.resumeTrack < entries_.Count()) {
         OpenEntry(settings_.resumeTrack);
@@ -47,7 +47,7 @@ void Playlist::StartFromDefaultPlaylist(const std::u16string& defaultPath) {
     } else {
         OpenFirstIfNoneCurrent();
     }
-    if (settings_.playOnStart == 1) PlayEntry(-1);
+    if (settings_.playOnStart == 1) PlayOnward(current_);
 }
 
 void Playlist::RecordResumePoint() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and passes every test: the plain build, AddressSanitizer +
 # UndefinedBehaviorSanitizer, ThreadSanitizer for the engine and effects tests, and each libFuzzer
-# target over its corpus plus a bounded number of new inputs. Fails loudly on the first failure.
+# target over its corpus plus new inputs for a time budget each. Fails loudly on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -45,7 +45,8 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L '
 stage "fuzz targets"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
-bash scripts/fuzz.sh build-fuzz "${FUZZ_RUNS:-20000}"
+# About ten targets at 45 s each: under ten minutes, well within CI's limit.
+bash scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-45}"
 
 # One closing line over the plain, ASan and TSan runs.
 awk '/tests passed/ {

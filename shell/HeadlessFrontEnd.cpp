@@ -50,6 +50,18 @@ void HeadlessFrontEnd::OnEntryOpened(int32_t index, bool ok) {
          " " + std::to_string(f.sampleRate) + " " + std::to_string(f.kbps) + " " + std::to_string(f.durationMs));
 }
 
+void HeadlessFrontEnd::OnEntryFailed(int32_t index) {
+    const PlaylistEntry* e = core_.List().Entry(index);
+    if (!e) return;
+    err_ << "cadenzo: cannot play " << Utf16ToSystem(DisplayText(e->path)) << ", skipped\n";
+    err_.flush();
+}
+
+void HeadlessFrontEnd::OnPathNotSaved(const std::u16string& path) {
+    err_ << "cadenzo: " << Utf16ToSystem(DisplayText(path)) << " cannot be written to a playlist, left out\n";
+    err_.flush();
+}
+
 void HeadlessFrontEnd::PrintDueLyrics() {
     const PlayState s = core_.Engine().GetState();
     // Only a running playback has a position worth printing for: a stopped engine sits at the

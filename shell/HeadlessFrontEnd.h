@@ -10,7 +10,9 @@
 //   Title: TEXT              a stream title
 // Notices and errors go to standard error.
 //
-// The run ends when the engine is stopped and the playlist rules started nothing new, or when
+// An entry that cannot be played gets one notice line on standard error and the playlist goes on
+// with the next. The run ends when the engine is stopped and the playlist rules started nothing
+// new (the end of the list, or a whole round of entries that failed), or when
 // the exit flag is raised (SIGINT, SIGTERM); then the exit steps run. A run given paths never
 // writes the default playlist or the resume point.
 //
@@ -39,6 +41,8 @@ public:
 
 private:
     void OnEntryOpened(int32_t index, bool ok) override;
+    void OnEntryFailed(int32_t index) override;
+    void OnPathNotSaved(const std::u16string& path) override;
     void Handle(const PostedMessage& message);
     void PrintDueLyrics();
     void PrintLines(const std::vector<std::u16string>& lines);

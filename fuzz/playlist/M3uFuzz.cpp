@@ -21,5 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again[i].path != items[i].path) __builtin_trap();
         if (items[i].title.find(u'\r') == std::u16string::npos && again[i].title != items[i].title) __builtin_trap();
     }
+    // The same paths inside a folder, written relative to it where that reads back the same: joined
+    // to the folder again, each must be the path that was written.
+    const std::u16string base = u"/base/";
+    for (auto& row : rows) row.path = base + row.path;
+    std::vector<std::u16string> leftOut;
+    std::vector<tl::PlaylistItem> inFolder = tl::ParseM3u(tl::FormatM3u(rows, base, &leftOut));
+    if (!leftOut.empty() || inFolder.size() != rows.size()) __builtin_trap();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::u16string& p = inFolder[i].path;
+        if ((p.front() == u'/' ? p : base + p) != rows[i].path) __builtin_trap();
+    }
     return 0;
 }

@@ -136,3 +136,38 @@ TEST(AsciiHelpers, LowerOnlyAscii) {
 
 }  // namespace
 }  // namespace tl
+
+namespace tl {
+namespace {
+
+TEST(FileNames, AnyBytesSurviveTheRoundTrip) {
+    // Names as older systems and broken copies leave them on disk, next to valid UTF-8.
+    const std::string names[] = {
+        "caf\xE9.wav",                 // Latin-1
+        "\xFF\xFE.mp3",                // bytes no UTF-8 sequence begins with
+        "half \xE2\x82.ogg",           // a sequence cut short
+        "\xC0\xAF overlong",           // an overlong '/'
+        "\xED\xB3\xA9 surrogate",      // a surrogate written as UTF-8
+        "\xF4\x90\x80\x80 too high",   // past U+10FFFF
+        "mixed \xC3\xA9 and \xE9",     // valid and invalid in one name
+        "caf\xC3\xA9 \xF0\x9F\x8E\xB5.mp3",
+    };
+    for (const auto& n : names) {
+        std::u16string wide = PathFromNative(n);
+        EXPECT_EQ(PathToNative(wide), n) << n;
+    }
+}
+
+TEST(FileNames, ValidNamesDecodeAsTextAndOnlyDisplayShowsReplacements) {
+    EXPECT_EQ(PathFromNative("caf\xC3\xA9"), u"caf\u00E9");
+    std::u16string latin1 = PathFromNative("caf\xE9");
+    EXPECT_EQ(latin1.size(), 4u);
+    EXPECT_NE(latin1, u"caf\uFFFD") << "the byte is kept, not replaced";
+    EXPECT_EQ(DisplayText(latin1), u"caf\uFFFD");
+    EXPECT_EQ(DisplayText(u"caf\u00E9 \U0001F3B5"), u"caf\u00E9 \U0001F3B5") << "pairs are characters";
+    // Two names that differ only in an undecodable byte stay two names.
+    EXPECT_NE(PathFromNative("a\xE9"), PathFromNative("a\xE8"));
+}
+
+}  // namespace
+}  // namespace tl

@@ -41,13 +41,16 @@ public:
     int64_t position = 0;
     int opens = 0, plays = 0, stops = 0, closes = 0, deviceCloses = 0, readTags = 0;
     std::vector<std::string> openLog;   // every OpenFile/OpenUrl, in order
+    static constexpr int kRunawayOpens = 10000;
 
     bool OpenFile(const std::u16string& path) override {
         Close();
         ++opens;
         std::string p = Utf16ToUtf8(path);
         openLog.push_back(p);
-        if (unopenable.count(p)) return false;
+        // A playlist that keeps retrying failures would hang its test: past this many opens
+        // everything opens, so the test ends and fails on its counts instead.
+        if (unopenable.count(p) && opens < kRunawayOpens) return false;
         openPath = p;
         return true;
     }
@@ -152,6 +155,10 @@ public:
         EXPECT_GT(busyDepth, 0) << "an open runs inside a busy step";
         opened.emplace_back(i, ok);
     }
+    std::vector<int32_t> failed;
+    void OnEntryFailed(int32_t i) override { failed.push_back(i); }
+    std::vector<std::u16string> notSaved;
+    void OnPathNotSaved(const std::u16string& path) override { notSaved.push_back(path); }
     int busyDepth = 0;
     void OnBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
 

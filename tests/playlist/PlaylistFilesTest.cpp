@@ -105,11 +105,16 @@ TEST_F(FilesTest, RelativeAndAbsoluteLines) {
     std::string a = dir.File("Music/Pop/a.mp3");
     std::string b = dir.File("Other/b.mp3");
     std::string m3u = dir.File("Music/list.m3u",
-                               "#EXTM3U\nPop/a.mp3\n" + b + "\nPop/missing.mp3\n/nowhere/c.mp3\n");
-    list.LoadPlaylist(U(m3u));
-    ASSERT_EQ(list.Count(), 2);
+                               "#EXTM3U\nPop/a.mp3\n" + b + "\nPop/missing.mp3\n/nowhere/c.mp3\nPop\n");
+    dir.Dir("Music/Pop");
+    EXPECT_TRUE(list.LoadPlaylist(U(m3u)));
+    // Absent files are the user's entries all the same (a disk not mounted right now); a line
+    // naming a folder is no track.
+    ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(PathOf(0), a);
     EXPECT_EQ(PathOf(1), b);
+    EXPECT_EQ(PathOf(2), dir.path() + "/Music/Pop/missing.mp3");
+    EXPECT_EQ(PathOf(3), "/nowhere/c.mp3");
 }
 
 TEST_F(FilesTest, TitlesFromTheFileAndM3u8ReadAsM3u) {

@@ -237,7 +237,7 @@ TEST_F(PlaylistTest, AutomaticAdvancePlaysTheNext) {
     EXPECT_EQ(lyrics.loadedFor, b);
 }
 
-TEST_F(PlaylistTest, ErrorOpensTheNextWithoutPlaying) {
+TEST_F(PlaylistTest, ErrorWhilePlayingPlaysTheNext) {
     Add("a.mp3");
     std::string b = Add("b.mp3");
     Add("c.mp3");
@@ -246,17 +246,23 @@ TEST_F(PlaylistTest, ErrorOpensTheNextWithoutPlaying) {
     TrackEnds(/*error=*/true);
     EXPECT_EQ(list.CurrentIndex(), 1);
     EXPECT_EQ(player.openPath, b);
-    EXPECT_EQ(player.state, kStopped);
-    // An error at the last entry goes back to the first even with repeat all.
+    EXPECT_EQ(player.state, kPlaying);
+    // An error at the last entry goes on with the first under repeat all.
+    list.PlayEntry(2);
+    TrackEnds(true);
+    EXPECT_EQ(list.CurrentIndex(), 0);
+    EXPECT_EQ(player.state, kPlaying);
+    // Without repeat the list ends there, the first entry opened but not played.
+    settings.repeat = 0;
     list.PlayEntry(2);
     TrackEnds(true);
     EXPECT_EQ(list.CurrentIndex(), 0);
     EXPECT_EQ(player.state, kStopped);
 }
 
-TEST_F(PlaylistTest, RepeatOneReplaysAndReopensAfterAnError) {
+TEST_F(PlaylistTest, RepeatOneReplaysAndMovesOnAfterAnError) {
     Add("a.mp3");
-    std::string b = Add("b.mp3");
+    Add("b.mp3");
     settings.repeat = 2;
     ASSERT_TRUE(list.PlayEntry(1));
     int opens = player.opens;
@@ -265,10 +271,8 @@ TEST_F(PlaylistTest, RepeatOneReplaysAndReopensAfterAnError) {
     EXPECT_EQ(player.state, kPlaying);
     EXPECT_EQ(player.opens, opens) << "replaying needs no new open";
     TrackEnds(true);
-    EXPECT_EQ(list.CurrentIndex(), 1);
-    EXPECT_EQ(player.opens, opens + 1) << "after an error the entry is opened again";
-    EXPECT_EQ(player.openPath, b);
-    EXPECT_EQ(player.state, kStopped);
+    EXPECT_EQ(list.CurrentIndex(), 0) << "a failing track is not repeated forever";
+    EXPECT_EQ(player.state, kPlaying);
 }
 
 TEST_F(PlaylistTest, ShuffleVisitsEveryEntryOnceThenStops) {

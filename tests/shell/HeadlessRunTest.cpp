@@ -171,12 +171,93 @@ TEST_F(HeadlessRun, ShuffleVisitsEveryTrackOnceThenStops) {
     EXPECT_EQ(CountPrefix(r.lines, "State: Stopped"), 3u);
 }
 
-TEST_F(HeadlessRun, ABrokenTrackIsOpenedButNothingMorePlays) {
+TEST_F(HeadlessRun, ABrokenEntryIsSkippedWithOneNotice) {
     WriteText(music + "/02 Second.wav", "RIFF but not really a wave file");
-    RunResult r = RunPlayer(Options({music}));
-    EXPECT_EQ(r.status, 0) << Dump(r);
-    EXPECT_EQ(TrackOrder(r.lines), (std::vector<int>{1, 2})) << Dump(r);
-    EXPECT_EQ(r.lines.back(), "Track 2: 02 Second") << "no Format line after a failed open";
+    WriteText(root + "/broken.mp3", std::string(4000, 'x'));
+    struct Case {
+        std::vector<std::string> args;
+        std::string broken;
+    };
+    const Case cases[] = {
+        {{music}, music + "/02 Second.wav"},
+        {{Track(1), root + "/broken.mp3", Track(3)}, root + "/broken.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.broken);
+        RunResult r = RunPlayer(Options(c.args));
+        EXPECT_EQ(r.status, 0) << Dump(r);
+        EXPECT_EQ(TrackOrder(r.lines), (std::vector<int>{1, 2, 3, 1})) << Dump(r);
+        EXPECT_EQ(PlayedOrder(r.lines), (std::vector<int>{1, 3})) << Dump(r);
+        EXPECT_EQ(CountPrefix(r.lines, "State: Stopped (error)"), 0u);
+        // The lyrics of the track after the broken one are there: it really played.
+        EXPECT_EQ(LyricLines(r.lines).size(), 4u) << Dump(r);
+        EXPECT_EQ(std::filesystem::file_size(out), 44 + 2 * kTrackBytes);
+        EXPECT_EQ(r.errors, "cadenzo: cannot play " + c.broken + ", skipped\n");
+    }
+}
+
+TEST_F(HeadlessRun, AListWhereNothingPlaysStopsAfterOneRoundUnderEveryRepeat) {
+    WriteText(music + "/a.mp3", std::string(4000, 'x'));
+    WriteText(music + "/b.wav", "RIFF but not really a wave file");
+    for (const char* repeatShuffle : {"0 0", "1 0", "2 0", "1 1"}) {
+        SCOPED_TRACE(repeatShuffle);
+        WriteRegistry(home, {std::string("\"Repeat\"=dword:0000000") + repeatShuffle[0],
+                             std::string("\"Shuffle\"=dword:0000000") + repeatShuffle[2]});
+        RunOptions o = Options({music + "/a.mp3", music + "/b.wav"});
+        o.timeoutMs = 20000;
+        RunResult r = RunPlayer(o);
+        ASSERT_FALSE(r.timedOut) << Dump(r);
+        EXPECT_EQ(r.status, 1) << Dump(r);
+        EXPECT_EQ(CountPrefix(r.lines, "Format:"), 0u);
+        EXPECT_LE(TrackOrder(r.lines).size(), 6u) << Dump(r);
+        EXPECT_NE(r.errors.find("cannot play " + music + "/a.mp3"), std::string::npos) << Dump(r);
+        EXPECT_NE(r.errors.find("cannot play " + music + "/b.wav"), std::string::npos) << Dump(r);
+    }
+}
+
+TEST_F(HeadlessRun, ALatin1FileNamePlaysFromFolderCommandLineAndDefaultPlaylist) {
+    const std::string folder = root + "/old disk";
+    const std::string name = folder + "/caf\xE9.wav";   // Latin-1 bytes, not UTF-8
+    WriteWav(name, kTrackMs);
+    const std::string shown = "Track 1: caf\xEF\xBF\xBD";   // U+FFFD in UTF-8
+    for (const std::string& arg : {folder, name}) {
+        RunResult r = RunPlayer(Options({arg}));
+        ASSERT_EQ(r.status, 0) << Dump(r);
+        ASSERT_GE(r.lines.size(), 2u) << Dump(r);
+        EXPECT_EQ(r.lines[0], shown);
+        EXPECT_EQ(r.lines[1], "Format: 0 0 2 44100 1411 600");
+        EXPECT_EQ(PlayedOrder(r.lines), (std::vector<int>{1}));
+    }
+    // The default playlist names it by its bytes and keeps them when written back.
+    WriteText(home + "/Cadenzo.m3u", "#EXTM3U\n" + name + "\n");
+    WriteRegistry(home, {"\"PlayOnStart\"=dword:00000001"});
+    RunResult r = RunPlayer(Options({}));
+    ASSERT_EQ(r.status, 0) << Dump(r);
+    EXPECT_EQ(PlayedOrder(r.lines), (std::vector<int>{1})) << Dump(r);
+    EXPECT_EQ(ReadText(home + "/Cadenzo.m3u"), "#EXTM3U\n#EXTINF:0,caf\xEF\xBF\xBD\n" + name + "\n");
+}
+
+TEST_F(HeadlessRun, AnAbsentEntryOfTheDefaultPlaylistIsSkippedAndKept) {
+    const std::string gone = root + "/unmounted/gone.wav";
+    WriteText(home + "/Cadenzo.m3u", "#EXTM3U\n#EXTINF:-1,gone\n" + gone + "\n#EXTINF:-1,01 First\n" + Track(1) + "\n");
+    WriteRegistry(home, {"\"PlayOnStart\"=dword:00000001"});
+    RunResult r = RunPlayer(Options({}));
+    ASSERT_EQ(r.status, 0) << Dump(r);
+    EXPECT_EQ(PlayedOrder(r.lines), (std::vector<int>{2})) << Dump(r);
+    EXPECT_NE(r.errors.find("cannot play " + gone), std::string::npos) << Dump(r);
+    EXPECT_EQ(ReadText(home + "/Cadenzo.m3u"),
+              "#EXTM3U\n#EXTINF:-1,gone\n" + gone + "\n#EXTINF:0,01 First\n" + Track(1) + "\n");
+}
+
+TEST_F(HeadlessRun, LyricsAreReadInTheCodePageOfTheSettings) {
+    // "你好" and "世界" in GBK; the run's own locale is UTF-8 (or plain C), so only the code page
+    // from the settings reads them right.
+    WriteText(music + "/01 First.lrc", "[00:00.10]\xC4\xE3\xBA\xC3\n[00:00.30]\xCA\xC0\xBD\xE7\n");
+    WriteRegistry(home, {"\"LyricsEncode\"=dword:000003a8"});
+    RunResult r = RunPlayer(Options({Track(1)}));
+    ASSERT_EQ(r.status, 0) << Dump(r);
+    EXPECT_EQ(LyricLines(r.lines), (std::vector<std::string>{"[00:00.10]\u4F60\u597D", "[00:00.30]\u4E16\u754C"}))
+        << Dump(r);
 }
 
 TEST_F(HeadlessRun, NothingPlayableEndsWithStatusOne) {
@@ -235,8 +316,9 @@ TEST_F(HeadlessRun, DefaultPlaylistWithoutPlayOnStartOpensAndEnds) {
     RunResult r = RunPlayer(Options({}));
     EXPECT_EQ(r.status, 1) << Dump(r);
     EXPECT_EQ(r.lines, (std::vector<std::string>{"Track 1: 02 Second", "Format: 0 0 2 44100 1411 600"}));
-    // Written back as the list now stands: the missing entry is gone.
-    EXPECT_EQ(ReadText(home + "/Cadenzo.m3u"), "#EXTM3U\n#EXTINF:0,02 Second\n" + Track(2) + "\n");
+    // Written back with the missing entry still in it: it is the user's, its disk may come back.
+    EXPECT_EQ(ReadText(home + "/Cadenzo.m3u"),
+              "#EXTM3U\n#EXTINF:0,02 Second\n" + Track(2) + "\n#EXTINF:-1,gone\n" + root + "/gone.wav\n");
 }
 
 TEST_F(HeadlessRun, SignalRunsTheExitSteps) {

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Tick.h"
+#include "sources/Formats.h"
 
 namespace tl {
 

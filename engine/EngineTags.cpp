@@ -1,9 +1,8 @@
-// Tags and content probes of the control surface. User-interface thread, engine lock.
+// Tags and content probes of the control surface, through the format table. User-interface
+// thread, engine lock.
+#include "engine/FileReader.h"
 #include "engine/PlayerEngine.h"
 #include "engine/Source.h"
-#include "sources/mpeg/Id3v1.h"
-#include "sources/mpeg/MpegProbe.h"
-#include "sources/other/WavHeader.h"
 
 namespace tl {
 
@@ -16,22 +15,34 @@ bool PlayerEngine::GetTags(TrackTagInfo& out) {
 
 bool PlayerEngine::ReadFileTags(const std::u16string& path, TrackTagInfo& out) {
     LockGuard g(engineLock_);
-    // Plug-ins and Ogg Vorbis comments come first once they exist; MPEG files give their ID3v1 tag.
-    // One open serves the content probe and the tag: adding a folder reads thousands of files.
+    // The first format whose probe accepts the content gives the tags (plug-ins come first once
+    // they exist). One open serves every probe and the tag: adding a folder reads thousands of
+    // files.
     FileReader file;
-    return file.Open(path) && IsMpegFile(file) && ReadId3v1(file, out);
+    if (!file.Open(path)) return false;
+    for (const SourceFormat& f : formats_.rows) {
+        if (!f.probe) continue;
+        if (file.Seek(0, FileReader::kBegin) != 0) return false;
+        if (f.probe(file)) return f.readTags && f.readTags(file, out);
+    }
+    return false;
 }
 
 bool PlayerEngine::IsPlayableFile(const std::u16string& path) {
     LockGuard g(engineLock_);
-    // Order: MPEG, Ogg Vorbis, WAV, then each plug-in's own test.
-    if (IsMpegFile(path)) return true;
-    if (IsWavFile(path)) return true;
+    // In table order, then each plug-in's own test.
+    FileReader file;
+    if (!file.Open(path)) return false;
+    for (const SourceFormat& f : formats_.rows) {
+        if (!f.probe) continue;
+        if (file.Seek(0, FileReader::kBegin) != 0) return false;
+        if (f.probe(file)) return true;
+    }
     return false;
 }
 
 void PlayerEngine::GenreName(int index, char16_t* text) {
-    tl::GenreName(index, text);
+    if (formats_.genreName) formats_.genreName(index, text);
 }
 
 }  // namespace tl

@@ -9,8 +9,6 @@
 #include <system_error>
 
 #include "engine/Source.h"
-#include "sources/mpeg/MpegSource.h"
-#include "sources/other/WavSource.h"
 
 namespace tl {
 
@@ -23,7 +21,8 @@ WaveOutput::DeviceFactory DefaultFactory(WaveOutput::DeviceFactory factory) {
 }
 }  // namespace
 
-PlayerEngine::PlayerEngine(WaveOutput::DeviceFactory factory) : core_(DefaultFactory(std::move(factory))) {
+PlayerEngine::PlayerEngine(const FormatTable& formats, WaveOutput::DeviceFactory factory)
+    : formats_(formats), core_(DefaultFactory(std::move(factory))) {
     int bufferMs = 500;
     bool alwaysOpen = false, fade = false;
     core_.output.GetParams(bufferMs, alwaysOpen, fade);
@@ -36,9 +35,13 @@ PlayerEngine::PlayerEngine(WaveOutput::DeviceFactory factory) : core_(DefaultFac
 // The built-in sources in the order OpenFile offers them a path (decoder plug-ins come before all
 // of them). The first that accepts becomes the open source.
 void PlayerEngine::AddBuiltinSources() {
-    mpegHolder_ = std::make_unique<MpegDecoderHolder>();
-    builtins_.push_back({kSourceMpeg, std::make_unique<MpegSource>(core_, *mpegHolder_)});
-    builtins_.push_back({kSourceWav, std::make_unique<WavSource>(core_)});
+    for (const SourceFormat& f : formats_.rows) {
+        if (!f.make) continue;
+        std::unique_ptr<Source> s = f.make(core_);
+        if (!s) continue;
+        if (f.setEqualizer) f.setEqualizer(*s, equalizer_);
+        builtins_.push_back({&f, std::move(s)});
+    }
 }
 
 PlayerEngine::~PlayerEngine() {
@@ -58,7 +61,7 @@ bool PlayerEngine::OpenFile(const std::u16string& path) {
     for (auto& b : builtins_) {
         if (b.source->Open(path)) {
             source_ = b.source.get();
-            core_.sourceType.store(b.type, kRelaxed);
+            core_.sourceType.store(b.format->type, kRelaxed);
             core_.bitsPerSample = source_->BitsPerSample();
             return true;
         }
@@ -260,8 +263,8 @@ uint32_t PlayerEngine::GetVolume() {
     return core_.output.GetVolume();
 }
 
-std::unique_ptr<PlayerEngine> CreatePlayer(WaveOutput::DeviceFactory factory) {
-    return std::make_unique<PlayerEngine>(std::move(factory));
+std::unique_ptr<PlayerEngine> CreatePlayer(const FormatTable& formats, WaveOutput::DeviceFactory factory) {
+    return std::make_unique<PlayerEngine>(formats, std::move(factory));
 }
 
 void DestroyPlayer(std::unique_ptr<PlayerEngine>& engine) {

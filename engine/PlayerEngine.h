@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/PlaybackCore.h"
+#include "engine/SourceFormat.h"
 #include "engine/Types.h"
 #include "platform/Event.h"
 #include "platform/Lock.h"
@@ -22,12 +23,13 @@
 namespace tl {
 
 class Source;
-class MpegDecoderHolder;
 
 class PlayerEngine {
 public:
-    // factory: makes the audio device at each output open; empty = the TUNELUME_AUDIO choice.
-    explicit PlayerEngine(WaveOutput::DeviceFactory factory = {});
+    // formats: the kinds of source, in the order a path is offered to them; the table must outlive
+    // the engine. factory: makes the audio device at each output open; empty = the TUNELUME_AUDIO
+    // choice.
+    explicit PlayerEngine(const FormatTable& formats, WaveOutput::DeviceFactory factory = {});
     ~PlayerEngine();
     PlayerEngine(const PlayerEngine&) = delete;
     PlayerEngine& operator=(const PlayerEngine&) = delete;
@@ -81,10 +83,12 @@ public:
     bool ReadFileTags(const std::u16string& path, TrackTagInfo& out);
     bool IsPlayableFile(const std::u16string& path);
     void GenreName(int index, char16_t* text);
+    // The table the engine was built with (no lock: it never changes).
+    const FormatTable& Formats() const { return formats_; }
 
 private:
     struct BuiltinSource {
-        SourceType type;
+        const SourceFormat* format;
         std::unique_ptr<Source> source;
     };
     void AddBuiltinSources();                      // the ordered list OpenFile walks
@@ -94,9 +98,9 @@ private:
     void ReapFinishedThread();                     // joins a decode thread that ended by itself
 
     CountedLock engineLock_;
+    const FormatTable formats_;
     PlaybackCore core_;
-    // The live MPEG decoder and the equaliser record; outlives the sources that use it.
-    std::unique_ptr<MpegDecoderHolder> mpegHolder_;
+    EqualizerSettings equalizer_;    // as last set; the sources that run the bands have a copy
     Source* source_ = nullptr;       // the open source, one of builtins_
     std::vector<BuiltinSource> builtins_;
     std::thread decodeThread_;
@@ -104,7 +108,7 @@ private:
 };
 
 // The handheld's names for construction and destruction.
-std::unique_ptr<PlayerEngine> CreatePlayer(WaveOutput::DeviceFactory factory = {});
+std::unique_ptr<PlayerEngine> CreatePlayer(const FormatTable& formats, WaveOutput::DeviceFactory factory = {});
 void DestroyPlayer(std::unique_ptr<PlayerEngine>& engine);
 
 }  // namespace tl

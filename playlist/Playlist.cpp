@@ -10,8 +10,6 @@ namespace tl {
 
 namespace {
 
-const char16_t* const kBuiltInExtensions[] = {u"rmp", u"mp3", u"mp2", u"mpa", u"ogg", u"wav"};
-
 std::u16string_view TagText(const char16_t (&field)[kTagChars]) {
     size_t n = 0;
     while (n < kTagChars && field[n]) ++n;
@@ -82,7 +80,7 @@ bool Playlist::AlreadyInPlaylistFolded(const std::u16string& foldedPath) const {
 }
 
 std::vector<std::u16string> Playlist::PlayableExtensions() const {
-    std::vector<std::u16string> out(std::begin(kBuiltInExtensions), std::end(kBuiltInExtensions));
+    std::vector<std::u16string> out = player_.FormatExtensions();
     for (const auto& ext : settings_.pluginExtensions) {
         if (ext.empty()) continue;
         bool known = false;

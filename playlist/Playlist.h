@@ -88,7 +88,7 @@ public:
     static bool IsUrl(const std::u16string& path);
     static bool IsPlayableLocation(const std::u16string& path);
     bool AlreadyInPlaylist(const std::u16string& path) const;
-    // The built-in extensions followed by the plug-in ones, without dots.
+    // The engine's format extensions followed by the plug-in ones, without dots.
     std::vector<std::u16string> PlayableExtensions() const;
 
     // --- commands (transport, modes, rows). selectedRow is the view's selection or -1.

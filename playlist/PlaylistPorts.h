@@ -6,6 +6,7 @@
 // the playlist); the engine's own threads never reach the playlist.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Types.h"
 
@@ -33,6 +34,8 @@ public:
     virtual void CloseOutputDevice() = 0;
     // Hands the output and streaming settings to the engine (before each open and play).
     virtual void ApplyOutputSettings() = 0;
+    // The extensions (without dots) of the formats the engine was built with, in its table order.
+    virtual std::vector<std::u16string> FormatExtensions() = 0;
 };
 
 // The lyrics document as the playlist uses it.

@@ -20,17 +20,12 @@ namespace {
 constexpr std::u16string_view kBackupValue = u"Tunelume Backup";
 constexpr size_t kMaxListBytes = 8u << 20;
 
-struct BuiltIn {
+struct PlaylistType {
     std::u16string_view extension;
     const char* mimeType;
 };
-// The types the desktop's MIME database gives these files (Ogg files sniff as Vorbis).
-constexpr BuiltIn kBuiltInTypes[] = {
-    {u"rmp", "application/x-extension-rmp"}, {u"mp3", "audio/mpeg"},
-    {u"mp2", "audio/mp2"},                    {u"mpa", "application/x-extension-mpa"},
-    {u"ogg", "audio/x-vorbis+ogg"},           {u"wav", "audio/x-wav"},
-    {u"m3u", "audio/x-mpegurl"},              {u"pls", "audio/x-scpls"},
-};
+// The player's own playlist files, as the desktop's MIME database names them.
+constexpr PlaylistType kPlaylistTypes[] = {{u"m3u", "audio/x-mpegurl"}, {u"pls", "audio/x-scpls"}};
 
 std::u16string_view WithoutDot(std::u16string_view extension) {
     if (!extension.empty() && extension.front() == u'.') extension.remove_prefix(1);
@@ -126,13 +121,14 @@ std::string WithMimeType(std::string list, const std::string& mimeType) {
 
 }  // namespace
 
-std::vector<OfferedType> OfferedTypes(const std::vector<std::u16string>& pluginExtensions) {
+std::vector<OfferedType> OfferedTypes(const std::vector<AudioType>& audio,
+                                      const std::vector<std::u16string>& pluginExtensions) {
     std::vector<OfferedType> out;
-    for (const auto& b : kBuiltInTypes) {
-        const bool playlist = b.extension == u"m3u" || b.extension == u"pls";
-        out.push_back({std::u16string(b.extension), std::u16string(playlist ? kPlaylistClass : kAudioClass),
-                       std::u16string(playlist ? kPlaylistDescription : kAudioDescription)});
-    }
+    for (const auto& a : audio)
+        out.push_back({a.extension, std::u16string(kAudioClass), std::u16string(kAudioDescription)});
+    for (const auto& p : kPlaylistTypes)
+        out.push_back({std::u16string(p.extension), std::u16string(kPlaylistClass),
+                       std::u16string(kPlaylistDescription)});
     for (const auto& e : pluginExtensions)
         out.push_back({e, std::u16string(kAudioClass), std::u16string(kAudioDescription)});
     return out;
@@ -158,10 +154,13 @@ AssociationPlaces AssociationPlaces::FromEnvironment() {
     return p;
 }
 
-std::string MimeTypeForExtension(std::u16string_view extension, const AssociationPlaces& places) {
+std::string MimeTypeForExtension(std::u16string_view extension, const std::vector<AudioType>& audio,
+                                 const AssociationPlaces& places) {
     const std::u16string ext = ToLowerAscii(WithoutDot(extension));
-    for (const auto& b : kBuiltInTypes)
-        if (b.extension == ext) return b.mimeType;
+    for (const auto& a : audio)
+        if (EqualsNoCase(a.extension, ext) && !a.mimeType.empty()) return a.mimeType;
+    for (const auto& p : kPlaylistTypes)
+        if (p.extension == ext) return p.mimeType;
 
     const std::string wanted = "*." + Utf16ToUtf8(ext);
     std::string best;
@@ -195,8 +194,8 @@ std::string MimeTypeForExtension(std::u16string_view extension, const Associatio
     return "application/x-extension-" + Utf16ToUtf8(ext);
 }
 
-Associations::Associations(RegistryFile& registry, AssociationPlaces places)
-    : registry_(registry), places_(std::move(places)) {}
+Associations::Associations(RegistryFile& registry, AssociationPlaces places, std::vector<AudioType> audio)
+    : registry_(registry), places_(std::move(places)), audio_(std::move(audio)) {}
 
 std::u16string Associations::DesktopPath() const {
     return places_.applicationsFolder + u"/" + AsciiToUtf16(kDesktopId);
@@ -207,14 +206,14 @@ bool Associations::IsAssociated(std::u16string_view extension, std::u16string_vi
     if (!UsableExtension(extension)) return false;
     std::string list;
     if (!ReadListFile(places_.mimeappsPath, list)) return false;
-    auto entry = DefaultApplicationsEntry(list, MimeTypeForExtension(extension, places_));
+    auto entry = DefaultApplicationsEntry(list, MimeTypeForExtension(extension, audio_, places_));
     return entry && FirstDesktopId(*entry) == kDesktopId;
 }
 
 bool Associations::Associate(std::u16string_view extension, std::u16string_view /*className*/,
                              std::u16string_view /*description*/, int /*icon*/) {
     if (!UsableExtension(extension)) return false;
-    const std::string mimeType = MimeTypeForExtension(extension, places_);
+    const std::string mimeType = MimeTypeForExtension(extension, audio_, places_);
 
     // The class: the desktop entry with the command line that opens the files.
     auto exec = ExecValue(places_.programPath);
@@ -247,7 +246,7 @@ bool Associations::Associate(std::u16string_view extension, std::u16string_view 
 
 bool Associations::Unassociate(std::u16string_view extension, std::u16string_view /*className*/) {
     if (!UsableExtension(extension)) return false;
-    const std::string mimeType = MimeTypeForExtension(extension, places_);
+    const std::string mimeType = MimeTypeForExtension(extension, audio_, places_);
     const std::u16string key = ExtensionKey(extension);
     std::string list;
     if (!ReadListFile(places_.mimeappsPath, list)) return false;

@@ -29,9 +29,17 @@ struct OfferedType {
     std::u16string description;
 };
 
-// "rmp", "mp3", "mp2", "mpa", "ogg", "wav" (audio), "m3u", "pls" (playlists), then the plug-in
-// extensions (audio), in this order.
-std::vector<OfferedType> OfferedTypes(const std::vector<std::u16string>& pluginExtensions);
+// An audio type the player plays by itself, as its format table names it (the player core hands
+// the list in).
+struct AudioType {
+    std::u16string extension;     // without the dot
+    std::string mimeType;
+};
+
+// The audio types (in their order), "m3u", "pls" (playlists), then the plug-in extensions
+// (audio), in this order.
+std::vector<OfferedType> OfferedTypes(const std::vector<AudioType>& audio,
+                                      const std::vector<std::u16string>& pluginExtensions);
 
 // Where the association files live; FromEnvironment follows the XDG variables.
 struct AssociationPlaces {
@@ -43,14 +51,15 @@ struct AssociationPlaces {
     static AssociationPlaces FromEnvironment();
 };
 
-// The MIME type the desktop uses for files with this extension: the player's own table for its
-// built-in types, else the shared MIME database's "*.ext" glob of highest weight, else
-// "application/x-extension-<ext>".
-std::string MimeTypeForExtension(std::u16string_view extension, const AssociationPlaces& places);
+// The MIME type the desktop uses for files with this extension: the audio type's own for the
+// player's built-in types and the playlist types', else the shared MIME database's "*.ext" glob
+// of highest weight, else "application/x-extension-<ext>".
+std::string MimeTypeForExtension(std::u16string_view extension, const std::vector<AudioType>& audio,
+                                 const AssociationPlaces& places);
 
 class Associations {
 public:
-    Associations(RegistryFile& registry, AssociationPlaces places);
+    Associations(RegistryFile& registry, AssociationPlaces places, std::vector<AudioType> audio);
 
     // True when the type's default application is the one the class stands for.
     bool IsAssociated(std::u16string_view extension, std::u16string_view className) const;
@@ -70,6 +79,7 @@ private:
 
     RegistryFile& registry_;
     AssociationPlaces places_;
+    std::vector<AudioType> audio_;
 };
 
 }  // namespace tl

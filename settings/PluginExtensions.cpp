@@ -6,18 +6,14 @@
 
 namespace tl {
 
-const std::vector<std::u16string>& BuiltInExtensions() {
-    static const std::vector<std::u16string> kBuiltIn = {u"rmp", u"mp3", u"mp2", u"mpa", u"ogg", u"wav"};
-    return kBuiltIn;
-}
-
-std::vector<std::u16string> BuildPluginExtensionList(const std::vector<std::u16string>& declared) {
+std::vector<std::u16string> BuildPluginExtensionList(const std::vector<std::u16string>& declared,
+                                                     const std::vector<std::u16string>& builtIn) {
     std::vector<std::u16string> list;
     auto in = [](const std::vector<std::u16string>& v, const std::u16string& e) {
         return std::any_of(v.begin(), v.end(), [&](const std::u16string& x) { return EqualsNoCase(x, e); });
     };
     for (const auto& e : declared) {
-        if (e.empty() || in(BuiltInExtensions(), e) || in(list, e)) continue;
+        if (e.empty() || in(builtIn, e) || in(list, e)) continue;
         list.push_back(e);
     }
     return list;

@@ -1,5 +1,7 @@
 #include "shell/EnginePlayback.h"
 
+#include "sources/Formats.h"
+
 namespace tl {
 
 void EnginePlayback::DropStateMessages() {
@@ -56,5 +58,7 @@ void EnginePlayback::CloseOutputDevice() {
 }
 
 void EnginePlayback::ApplyOutputSettings() { engine_.SetOutputOptions(settings_.output); }
+
+std::vector<std::u16string> EnginePlayback::FormatExtensions() { return tl::FormatExtensions(engine_.Formats()); }
 
 }  // namespace tl

@@ -30,6 +30,7 @@ public:
     bool GetStreamTitle(std::u16string& out) override;
     void CloseOutputDevice() override;
     void ApplyOutputSettings() override;
+    std::vector<std::u16string> FormatExtensions() override;
 
     // True from a successful Play until the player stops it or its Stopped message is taken:
     // while it holds, a state message is still to come.

@@ -25,7 +25,7 @@ const char* StateName(PlayState s) {
 }  // namespace
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::ostream& out, std::ostream& err, WaveOutput::DeviceFactory factory)
-    : out_(out), err_(err), core_(sink_, std::move(factory)) {
+    : out_(out), err_(err), core_(std::move(factory)) {
     core_.List().SetListener(this);
 }
 
@@ -63,34 +63,31 @@ void HeadlessFrontEnd::OnPathNotSaved(const std::u16string& path) {
 }
 
 void HeadlessFrontEnd::PrintDueLyrics() {
-    const PlayState s = core_.Engine().GetState();
+    const PlayState s = core_.State();
     // Only a running playback has a position worth printing for: a stopped engine sits at the
     // start of whatever entry is open.
     if (s != kPlaying && s != kPaused) return;
-    PrintLines(walker_.Advance(core_.Lyrics(), core_.Engine().GetPosition()));
+    PrintLines(walker_.Advance(core_.Lyrics(), core_.Position()));
 }
 
-void HeadlessFrontEnd::Handle(const PostedMessage& m) {
-    if (m.id == WM_PLAYER_STATE) {
-        const auto state = static_cast<PlayState>(m.wParam);
-        const bool error = m.lParam == 1;
-        const char* name = StateName(state);
-        if (!name) return;
-        if (state == kStopped && !error) {
-            // The lines the render outran belong to the track that just ended: they come first.
-            playedToEnd_ = true;
-            PrintLines(walker_.Flush(core_.Lyrics(), core_.Engine().GetDuration()));
-        }
-        if (state == kStopped && error) Line("State: Stopped (error)");
-        else Line(std::string("State: ") + name);
-        if (state == kPreparing && lastState_ == kStopped) walker_.Reset();
-        lastState_ = state;
-        core_.HandleMessage(m);
-        return;
+void HeadlessFrontEnd::OnState(const StateChanged& s) {
+    const char* name = StateName(s.state);
+    if (!name) return;
+    if (s.state == kStopped && !s.error) {
+        // The lines the render outran belong to the track that just ended: they come first.
+        playedToEnd_ = true;
+        PrintLines(walker_.Flush(core_.Lyrics(), core_.Duration()));
     }
-    if (m.id == WM_STREAM_TITLE && m.wParam != 0) {
-        Line("Title: " + Utf16ToSystem(reinterpret_cast<const char16_t*>(m.wParam)));
-    }
+    if (s.state == kStopped && s.error) Line("State: Stopped (error)");
+    else Line(std::string("State: ") + name);
+    if (s.state == kPreparing && lastState_ == kStopped) walker_.Reset();
+    lastState_ = s.state;
+    core_.HandleEvent(s);
+}
+
+void HeadlessFrontEnd::Handle(const EngineEvent& event) {
+    if (const auto* s = std::get_if<StateChanged>(&event)) OnState(*s);
+    else if (const auto* t = std::get_if<StreamTitle>(&event)) Line("Title: " + Utf16ToSystem(t->title));
 }
 
 int HeadlessFrontEnd::Run(const std::vector<std::u16string>& paths, const std::atomic<bool>& exitRequested) {
@@ -102,11 +99,11 @@ int HeadlessFrontEnd::Run(const std::vector<std::u16string>& paths, const std::a
             interrupted = true;
             break;
         }
-        if (auto m = sink_.Take(kPollInterval)) Handle(*m);
+        if (auto e = core_.TakeEvent(kPollInterval)) Handle(*e);
         PrintDueLyrics();
-        if (!core_.Playback().Running() && sink_.Size() == 0) break;
+        if (!core_.Running() && core_.PendingEvents() == 0) break;
     }
-    const bool wasPlaying = interrupted && core_.Playback().Running();
+    const bool wasPlaying = interrupted && core_.Running();
     PlayerCore::ExitOptions exit;
     exit.keepDefaultPlaylist = !core_.StartedFromDefaultPlaylist();
     exit.saveOnlyWhenChanged = true;

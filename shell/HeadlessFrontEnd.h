@@ -1,6 +1,6 @@
 #pragma once
 // The player without a window: the same core as the window, driven by a loop that takes the
-// engine's messages from a plain queue, polls the position for the lyrics, and prints one event
+// engine's events from the core, polls the core's position for the lyrics, and prints one event
 // per line on standard output:
 //   State: Preparing | Playing | Paused | Stopped | Stopped (error)
 //   Track N: TEXT            each time entry N (from 1) is opened
@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "lyrics/CueWalker.h"
-#include "platform/MessageSink.h"
 #include "shell/PlayerCore.h"
 
 namespace tl {
@@ -43,14 +42,14 @@ private:
     void OnEntryOpened(int32_t index, bool ok) override;
     void OnEntryFailed(int32_t index) override;
     void OnPathNotSaved(const std::u16string& path) override;
-    void Handle(const PostedMessage& message);
+    void Handle(const EngineEvent& event);
+    void OnState(const StateChanged& s);
     void PrintDueLyrics();
     void PrintLines(const std::vector<std::u16string>& lines);
     void Line(const std::string& text);
 
     std::ostream& out_;
     std::ostream& err_;
-    QueueMessageSink sink_;
     PlayerCore core_;
     CueWalker walker_;
     PlayState lastState_ = kStopped;

@@ -1,17 +1,22 @@
 #include "shell/PlayerCore.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/Paths.h"
 #include "platform/Tick.h"
+#include "settings/PluginExtensions.h"
+#include "settings/UrlHistory.h"
+#include "sources/Formats.h"
 
 namespace tl {
 
-PlayerCore::PlayerCore(MessageSink& sink, WaveOutput::DeviceFactory factory)
-    : sink_(sink),
-      engine_(CreatePlayer(std::move(factory))),
-      playback_(*engine_, sink, settings_),
+PlayerCore::PlayerCore(WaveOutput::DeviceFactory factory)
+    : engine_(CreatePlayer(std::move(factory))),
+      playback_(*engine_, events_, settings_),
       lyricsPort_(lyrics_, settings_),
       playlist_(playback_, lyricsPort_, settings_) {
-    engine_->SetNotifyWindow(&sink_);
+    engine_->SetNotifyWindow(&events_);
     playlist_.SeedRandom(TickCount());
 }
 
@@ -29,6 +34,13 @@ void PlayerCore::LoadSettings() {
     loaded_ = settings_;
 }
 
+bool PlayerCore::SaveSettingsNow() {
+    EnsureFolder(ConfigFolder());
+    if (!settings_.Save(registry_, *engine_)) return false;
+    loaded_ = settings_;
+    return true;
+}
+
 void PlayerCore::Start(const std::vector<std::u16string>& paths) {
     if (!paths.empty()) {
         startedFromDefault_ = false;
@@ -39,12 +51,48 @@ void PlayerCore::Start(const std::vector<std::u16string>& paths) {
     playlist_.StartFromDefaultPlaylist(DefaultPlaylistPath());
 }
 
-bool PlayerCore::HandleMessage(const PostedMessage& message) {
-    if (message.id != WM_PLAYER_STATE) return false;
-    auto state = static_cast<PlayState>(message.wParam);
-    if (state == kStopped) playback_.StoppedMessageTaken();
-    playlist_.OnPlayerState(state, message.lParam == 1);
-    return true;
+void PlayerCore::HandleEvent(const EngineEvent& event) {
+    const auto* s = std::get_if<StateChanged>(&event);
+    if (!s) return;
+    if (s->state == kStopped) playback_.StoppedMessageTaken();
+    playlist_.OnPlayerState(s->state, s->error);
+}
+
+PlayState PlayerCore::State() const { return engine_->GetState(); }
+int64_t PlayerCore::Position() { return engine_->GetPosition(); }
+int64_t PlayerCore::Duration() { return engine_->GetDuration(); }
+uint32_t PlayerCore::Volume() { return engine_->GetVolume(); }
+
+TrackFormatInfo PlayerCore::FormatInfo() {
+    TrackFormatInfo f;
+    engine_->GetFormatInfo(f);
+    return f;
+}
+
+std::vector<std::u16string> PlayerCore::BuiltInExtensions() const { return FormatExtensions(engine_->Formats()); }
+
+std::vector<AudioType> PlayerCore::AudioTypes() const {
+    std::vector<AudioType> out;
+    for (const SourceFormat& f : engine_->Formats().rows)
+        for (const FormatExtension& e : f.extensions) out.push_back({std::u16string(e.extension), std::string(e.mimeType)});
+    return out;
+}
+
+std::vector<OfferedType> PlayerCore::OfferedFileTypes() const {
+    return OfferedTypes(AudioTypes(), settings_.pluginExtensions);
+}
+
+Associations PlayerCore::FileAssociations(AssociationPlaces places) {
+    return Associations(registry_, std::move(places), AudioTypes());
+}
+
+void PlayerCore::SetPluginExtensions(const std::vector<std::u16string>& declared) {
+    settings_.pluginExtensions = BuildPluginExtensionList(declared, BuiltInExtensions());
+}
+
+std::optional<std::u16string> PlayerCore::AcceptTypedUrl(std::u16string_view typed) {
+    EnsureFolder(ConfigFolder());
+    return tl::AcceptTypedUrl(registry_, typed);
 }
 
 void PlayerCore::Exit(const ExitOptions& options) {
@@ -57,8 +105,7 @@ void PlayerCore::Exit(const ExitOptions& options) {
         playlist_.SavePlaylist(DefaultPlaylistPath());
     }
     if (options.saveOnlyWhenChanged && settings_.SameValues(loaded_)) return;
-    EnsureFolder(ConfigFolder());
-    settings_.Save(registry_, *engine_);
+    SaveSettingsNow();
 }
 
 }  // namespace tl

@@ -1,20 +1,28 @@
 #pragma once
-// The toolkit-free half of the player window: it owns the engine, the settings, the lyrics
-// document and the playlist, takes the engine's posted messages, and runs the start-up and exit
-// steps. The Qt window and the headless front end are two faces on this one core; each gives it
-// the MessageSink its messages arrive through and reads them back on its own thread.
+// The toolkit-free half of the player window: it owns the engine (built over the format table),
+// the settings with the one registry file, the lyrics document and the playlist; it takes the
+// engine's events, dispatches the commands and runs the start-up and exit steps. The Qt window
+// and the headless front end are two faces on this one core and talk to nothing behind it: they
+// take the typed events from it, ask it for position, duration and format, and map their
+// actions to command ids.
 //
-// User-interface thread only. The engine's threads only post to the sink.
+// User-interface thread only. The engine's threads only post to the event queue.
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/PlayerEngine.h"
 #include "lyrics/LyricsDocument.h"
 #include "playlist/Playlist.h"
+#include "settings/Associations.h"
 #include "settings/MainSettings.h"
 #include "settings/RegistryFile.h"
 #include "shell/DocumentLyrics.h"
+#include "shell/EngineEvents.h"
 #include "shell/EnginePlayback.h"
 
 namespace tl {
@@ -22,21 +30,61 @@ namespace tl {
 class PlayerCore {
 public:
     // factory: the audio device for the engine (empty: the TUNELUME_AUDIO choice).
-    PlayerCore(MessageSink& sink, WaveOutput::DeviceFactory factory = {});
+    explicit PlayerCore(WaveOutput::DeviceFactory factory = {});
     ~PlayerCore();
     PlayerCore(const PlayerCore&) = delete;
     PlayerCore& operator=(const PlayerCore&) = delete;
 
     // Reads the registry file and hands the engine its part of the settings.
     void LoadSettings();
+    // Writes every setting to the registry file at once (options applied, URL history). False
+    // when the file could not be written.
+    bool SaveSettingsNow();
+    // The one registry file, for what must write through it at once (URL history, association
+    // backups).
+    RegistryFile& Registry() { return registry_; }
 
     // With paths: the command-list hand-off (the playlist is replaced and playback starts).
     // Without: the default playlist and the resume point.
     void Start(const std::vector<std::u16string>& paths);
     bool StartedFromDefaultPlaylist() const { return startedFromDefault_; }
 
-    // One message taken from the sink. Returns true when it was a WM_PLAYER_STATE.
-    bool HandleMessage(const PostedMessage& message);
+    // --- engine events
+    // The next event the engine posted; nullopt when none came within the time.
+    std::optional<EngineEvent> TakeEvent(std::chrono::milliseconds timeout) { return events_.Take(timeout); }
+    size_t PendingEvents() const { return events_.Size(); }
+    // Called with each event on the posting thread (the window posts itself a wake-up).
+    void SetEventWakeup(std::function<void()> wake) { events_.SetWakeup(std::move(wake)); }
+    // The core's part of an event the front end took: a state change moves the playlist on.
+    void HandleEvent(const EngineEvent& event);
+
+    // --- what a front end shows
+    PlayState State() const;
+    int64_t Position();
+    int64_t Duration();
+    TrackFormatInfo FormatInfo();
+    uint32_t Volume();
+    // True from a successful Play until the player stops it or its Stopped event is handled.
+    bool Running() const { return playback_.Running(); }
+
+    // --- commands
+    // Runs a command id (menus, keys, buttons, display taps); selectedRow is the playlist view's
+    // selection or -1. False for ids the core does not know.
+    bool ExecuteCommand(uint16_t id, int32_t selectedRow = -1);
+
+    // --- file types
+    // The engine's formats as the associations name them, in table order.
+    std::vector<AudioType> AudioTypes() const;
+    // Every type the associations page offers: the audio types, the playlists, the plug-ins'.
+    std::vector<OfferedType> OfferedFileTypes() const;
+    // The file associations, writing their backups through the core's registry file.
+    Associations FileAssociations(AssociationPlaces places = AssociationPlaces::FromEnvironment());
+    // The extensions the plug-ins declare, less the built-in ones, become the settings' list.
+    void SetPluginExtensions(const std::vector<std::u16string>& declared);
+
+    // The Open URL dialog's OK: the address pushed into the history and the registry file written
+    // at once. nullopt when the text gives no address.
+    std::optional<std::u16string> AcceptTypedUrl(std::u16string_view typed);
 
     struct ExitOptions {
         // A one-off run keeps the user's default playlist and resume point as they were.
@@ -48,17 +96,18 @@ public:
     // saved. Runs once; later calls do nothing.
     void Exit(const ExitOptions& options);
 
-    PlayerEngine& Engine() { return *engine_; }
     Playlist& List() { return playlist_; }
     LyricsDocument& Lyrics() { return lyrics_; }
     MainSettings& Settings() { return settings_; }
-    EnginePlayback& Playback() { return playback_; }
 
 private:
-    MessageSink& sink_;
+    void OpenBookmark(int slot);
+    std::vector<std::u16string> BuiltInExtensions() const;
+
+    EngineEventQueue events_;
     std::unique_ptr<PlayerEngine> engine_;
     MainSettings settings_;
-    MainSettings loaded_;         // as read at start, to tell whether anything changed
+    MainSettings loaded_;         // as read at start or last saved, to tell whether anything changed
     RegistryFile registry_;
     LyricsDocument lyrics_;
     EnginePlayback playback_;

@@ -21,6 +21,7 @@
 #include "engine/PlayerEngine.h"
 #include "platform/MessageSink.h"
 #include "platform/Text.h"
+#include "sources/Formats.h"
 
 namespace {
 

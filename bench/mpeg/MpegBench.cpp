@@ -25,6 +25,7 @@
 #include "platform/MessageSink.h"
 #include "platform/Text.h"
 #include "platform/WavFileDevice.h"
+#include "sources/Formats.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -149,7 +150,7 @@ bool WaitStopped(tl::QueueMessageSink& sink) {
 
 Cost EngineRender(const std::string& path, const std::string& out, bool equalizer) {
     tl::QueueMessageSink sink;
-    tl::PlayerEngine engine([out] { return std::make_unique<tl::WavFileDevice>(out, true); });
+    tl::PlayerEngine engine(tl::BuiltInFormats(), [out] { return std::make_unique<tl::WavFileDevice>(out, true); });
     engine.SetNotifyWindow(&sink);
     tl::EqualizerSettings eq;
     if (equalizer) {
@@ -168,7 +169,7 @@ Cost EngineRender(const std::string& path, const std::string& out, bool equalize
 }
 
 double OpenTime(const std::string& path, bool scan, int64_t& durationMs) {
-    tl::PlayerEngine engine([] { return std::unique_ptr<tl::AudioDevice>(); });
+    tl::PlayerEngine engine(tl::BuiltInFormats(), [] { return std::unique_ptr<tl::AudioDevice>(); });
     tl::OutputOptions o;
     engine.GetOutputOptions(o);
     o.scanCompletely = scan ? 1 : 0;

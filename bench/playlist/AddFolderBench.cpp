@@ -23,6 +23,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/DocumentLyrics.h"
 #include "shell/EnginePlayback.h"
+#include "sources/Formats.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int main() {
 
     tl::AudioDeviceChoice nullDevice;
     nullDevice.kind = tl::AudioDeviceChoice::Null;
-    tl::PlayerEngine engine([nullDevice] { return tl::MakeAudioDevice(nullDevice); });
+    tl::PlayerEngine engine(tl::BuiltInFormats(), [nullDevice] { return tl::MakeAudioDevice(nullDevice); });
     tl::QueueMessageSink sink;
     engine.SetNotifyWindow(&sink);
     tl::SettingsStore settings;

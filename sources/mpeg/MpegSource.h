@@ -8,6 +8,7 @@
 // thread, which holds the decoder lock only around the seek check and the file read, so decoding
 // runs outside it; PrepareRun, ReleaseRun and Rewind on the decode thread.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/PlaybackCore.h"
@@ -19,6 +20,9 @@ namespace tl {
 class MpegSource final : public Source {
 public:
     MpegSource(PlaybackCore& core, MpegDecoderHolder& holder) : core_(core), holder_(holder) {}
+    // With a decoder holder of its own (the engine's source, made from the format table).
+    explicit MpegSource(PlaybackCore& core)
+        : ownHolder_(std::make_unique<MpegDecoderHolder>()), core_(core), holder_(*ownHolder_) {}
     ~MpegSource() override { Close(); }
 
     bool Open(const std::u16string& path) override;
@@ -31,12 +35,15 @@ public:
     void ReleaseRun() override;
 
     bool IsOpen() const { return open_; }
+    // User-interface thread; a live decoder recomputes its gains at once.
+    void SetEqualizer(const EqualizerSettings& s) { holder_.SetEqualizer(s); }
 
 private:
     // The file position of the frame a seek to `frame` lands on; kSeekFailed when it cannot.
     int64_t FindFrameByCount(int64_t frame);
     int64_t FindFrameByEstimate(int64_t frame);
 
+    std::unique_ptr<MpegDecoderHolder> ownHolder_;   // before holder_, which may refer to it
     PlaybackCore& core_;
     MpegDecoderHolder& holder_;
     bool open_ = false;

@@ -17,6 +17,7 @@
 #include "engine/PlayerEngine.h"
 #include "platform/MessageSink.h"
 #include "platform/WavFileDevice.h"
+#include "sources/Formats.h"
 #include "tests/effects/WavIo.h"
 
 // Counts allocations of one chosen size, to see whether the 3D chorus lines were made. The

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/Text.h"
+#include "sources/Formats.h"
 
 namespace tl::test {
 

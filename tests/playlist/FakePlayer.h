@@ -13,6 +13,7 @@
 
 #include "platform/Text.h"
 #include "playlist/Playlist.h"
+#include "sources/Formats.h"
 
 namespace tl::test {
 
@@ -109,6 +110,8 @@ public:
     void CloseOutputDevice() override { ++deviceCloses; }
     int applied = 0;
     void ApplyOutputSettings() override { ++applied; }
+    // The real engine's formats, so the folder walk is tested with the extensions it will see.
+    std::vector<std::u16string> FormatExtensions() override { return tl::FormatExtensions(BuiltInFormats()); }
 
     // The decode thread reached the end of the data (or failed): the engine stops by itself.
     void EndTrack() {

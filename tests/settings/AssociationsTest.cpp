@@ -70,6 +70,11 @@ protected:
     TempHome home_;
     RegistryFile registry_;
     AssociationPlaces places_;
+    // The player core hands in its format table's types; these stand for them here (the shell's
+    // test checks the real ones reach this list).
+    const std::vector<AudioType> audio_ = {
+        {u"rmp", "application/x-extension-rmp"}, {u"mp3", "audio/mpeg"}, {u"mp2", "audio/mp2"},
+        {u"mpa", "application/x-extension-mpa"}, {u"ogg", "audio/x-vorbis+ogg"}, {u"wav", "audio/x-wav"}};
 };
 
 TEST_F(AssociationsTest, PlacesFollowTheXdgFolders) {
@@ -82,7 +87,7 @@ TEST_F(AssociationsTest, PlacesFollowTheXdgFolders) {
 
 TEST_F(AssociationsTest, TakingOverAndGivingBackAnotherProgramsType) {
     TempHome::WriteFile(MimeappsPath(), "[Default Applications]\naudio/mpeg=vlc.desktop\ntext/plain=gedit.desktop\n");
-    Associations a(registry_, places_);
+    Associations a(registry_, places_, audio_);
     EXPECT_FALSE(a.IsAssociated(u"mp3", kAudioClass));
 
     ASSERT_TRUE(a.Associate(u"mp3", kAudioClass, kAudioDescription, kFileTypeIcon));
@@ -108,7 +113,7 @@ TEST_F(AssociationsTest, TakingOverAndGivingBackAnotherProgramsType) {
 }
 
 TEST_F(AssociationsTest, TypeWithoutDefaultGetsNoneBack) {
-    Associations a(registry_, places_);
+    Associations a(registry_, places_, audio_);
     ASSERT_TRUE(a.Associate(u"m3u", kPlaylistClass, kPlaylistDescription, kFileTypeIcon));
     ASSERT_TRUE(a.Associate(u"wav", kAudioClass, kAudioDescription, kFileTypeIcon));
     EXPECT_EQ(Backup(u"m3u"), u"");
@@ -126,7 +131,7 @@ TEST_F(AssociationsTest, TypeWithoutDefaultGetsNoneBack) {
 
 TEST_F(AssociationsTest, AnotherProgramTookTheTypeOverSince) {
     TempHome::WriteFile(MimeappsPath(), "[Default Applications]\naudio/mpeg=vlc.desktop\n");
-    Associations a(registry_, places_);
+    Associations a(registry_, places_, audio_);
     ASSERT_TRUE(a.Associate(u"mp3", kAudioClass, kAudioDescription, kFileTypeIcon));
     TempHome::WriteFile(MimeappsPath(), "[Default Applications]\naudio/mpeg=rhythmbox.desktop\n");
     EXPECT_FALSE(a.IsAssociated(u"mp3", kAudioClass));
@@ -137,7 +142,7 @@ TEST_F(AssociationsTest, AnotherProgramTookTheTypeOverSince) {
 
 TEST_F(AssociationsTest, DefaultNeverChangesBeforeItsBackupIsOnDisk) {
     TempHome::WriteFile(MimeappsPath(), "[Default Applications]\naudio/mpeg=vlc.desktop\n");
-    Associations a(registry_, places_);
+    Associations a(registry_, places_, audio_);
     // The registry save fails: the default must stay with its owner.
     SetAtomicWriteHookForTest([](const std::string& temp) { return temp.find("registry.reg") == std::string::npos; });
     EXPECT_FALSE(a.Associate(u"mp3", kAudioClass, kAudioDescription, kFileTypeIcon));
@@ -157,7 +162,7 @@ TEST_F(AssociationsTest, DefaultNeverChangesBeforeItsBackupIsOnDisk) {
 }
 
 TEST_F(AssociationsTest, OfferedTypesAndTheirMimeTypes) {
-    const auto types = OfferedTypes({u"wma", u"flac"});
+    const auto types = OfferedTypes(audio_, {u"wma", u"flac"});
     std::vector<std::u16string> exts;
     for (const auto& t : types) exts.push_back(t.extension);
     EXPECT_EQ(exts, (std::vector<std::u16string>{u"rmp", u"mp3", u"mp2", u"mpa", u"ogg", u"wav", u"m3u", u"pls",
@@ -166,17 +171,17 @@ TEST_F(AssociationsTest, OfferedTypesAndTheirMimeTypes) {
     EXPECT_EQ(types[7].description, kPlaylistDescription);
     EXPECT_EQ(types[8].className, kAudioClass);
 
-    EXPECT_EQ(MimeTypeForExtension(u"MP3", places_), "audio/mpeg");
-    EXPECT_EQ(MimeTypeForExtension(u".pls", places_), "audio/x-scpls");
+    EXPECT_EQ(MimeTypeForExtension(u"MP3", audio_, places_), "audio/mpeg");
+    EXPECT_EQ(MimeTypeForExtension(u".pls", audio_, places_), "audio/x-scpls");
     // Plug-in types come from the shared MIME database of the XDG data folders.
     TempHome::WriteFile(home_.Dir() + "/system/mime/globs2",
                         "# comment\n50:audio/x-ms-wma:*.wma\n40:video/x-ms-asf:*.wma\n80:audio/x-flac-hi:*.FLAC\n"
                         "90:audio/x-cs:*.FLAC:cs\n");
-    EXPECT_EQ(MimeTypeForExtension(u"wma", places_), "audio/x-ms-wma");
-    EXPECT_EQ(MimeTypeForExtension(u"flac", places_), "audio/x-flac-hi");
-    EXPECT_EQ(MimeTypeForExtension(u"xyz", places_), "application/x-extension-xyz");
+    EXPECT_EQ(MimeTypeForExtension(u"wma", audio_, places_), "audio/x-ms-wma");
+    EXPECT_EQ(MimeTypeForExtension(u"flac", audio_, places_), "audio/x-flac-hi");
+    EXPECT_EQ(MimeTypeForExtension(u"xyz", audio_, places_), "application/x-extension-xyz");
 
-    Associations a(registry_, places_);
+    Associations a(registry_, places_, audio_);
     ASSERT_TRUE(a.Associate(u"wma", kAudioClass, kAudioDescription, kFileTypeIcon));
     EXPECT_EQ(Mimeapps(), "[Default Applications]\naudio/x-ms-wma=tunelume.desktop\n");
     // Extensions that cannot name a type are refused.

@@ -118,9 +118,10 @@ TEST(UrlHistory, MissingValuesAreSkipped) {
 }
 
 TEST(PluginExtensions, SkipsEmptyBuiltInAndRepeatedOnes) {
-    EXPECT_EQ(BuildPluginExtensionList({u"wma", u"", u"MP3", u"WMA", u"flac", u"Ogg", u"asf", u"Flac"}),
+    const std::vector<std::u16string> builtIn = {u"rmp", u"mp3", u"mp2", u"mpa", u"ogg", u"wav"};
+    EXPECT_EQ(BuildPluginExtensionList({u"wma", u"", u"MP3", u"WMA", u"flac", u"Ogg", u"asf", u"Flac"}, builtIn),
               (std::vector<std::u16string>{u"wma", u"flac", u"asf"}));
-    EXPECT_TRUE(BuildPluginExtensionList({}).empty());
+    EXPECT_TRUE(BuildPluginExtensionList({}, builtIn).empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "settings/MainSettings.h"
 #include "settings/Presets.h"
 #include "settings/RegistryFile.h"
+#include "sources/Formats.h"
 #include "TempHome.h"
 
 namespace tl {
@@ -35,7 +36,7 @@ TEST(SettingsEngine, LoadPushesIntoTheEngineAndSaveReadsBack) {
         "\"Repeat\"=dword:00000002\n");
     RegistryFile file;
     ASSERT_TRUE(file.Load());
-    PlayerEngine engine;
+    PlayerEngine engine{BuiltInFormats()};
     engine.SetLevelMetering(true);
     MainSettings s;
     ASSERT_TRUE(s.Load(file.Data(), engine));
@@ -81,7 +82,7 @@ TEST(SettingsEngine, LoadPushesIntoTheEngineAndSaveReadsBack) {
     EXPECT_TRUE(r.KeyExists(kKeyMapKey));
 
     // And a second engine loading that file gets the same state.
-    PlayerEngine engine2;
+    PlayerEngine engine2{BuiltInFormats()};
     MainSettings t;
     ASSERT_TRUE(t.Load(again.Data(), engine2));
     ExpectEffect(engine2, kEffectEcho, 1, 333, 44);
@@ -93,7 +94,7 @@ TEST(SettingsEngine, FirstRunGivesTheEngineTheStoresDefaults) {
     test::TempHome home;
     RegistryFile file;
     ASSERT_TRUE(file.Load());
-    PlayerEngine engine;
+    PlayerEngine engine{BuiltInFormats()};
     engine.SetEffect(kEffect3DChorus, EffectParams{0, 0, 50});
     engine.SetLevelMetering(false);
     OutputOptions engineOut;
@@ -115,7 +116,7 @@ TEST(SettingsEngine, FirstRunGivesTheEngineTheStoresDefaults) {
     RegistryFile again;
     ASSERT_TRUE(again.Load());
     SettingsStore t;
-    PlayerEngine engine2;
+    PlayerEngine engine2{BuiltInFormats()};
     EXPECT_TRUE(t.Load(again.Data(), engine2));
     EXPECT_TRUE(t.SameValues(s));
 }
@@ -124,7 +125,7 @@ TEST(SettingsEngine, PresetsAgainstTheEngine) {
     test::TempHome home;
     auto folder = PresetsFolder();
     ASSERT_TRUE(folder);
-    PlayerEngine engine;
+    PlayerEngine engine{BuiltInFormats()};
     EqualizerSettings eq;
     eq.enabled = 1;
     eq.preamp = 20;

@@ -45,13 +45,13 @@ TEST(MpegMeasure, FixturesByEstimateAndByScan) {
         {"vbr.mp3", {{1, 3, 2, 44100, 111, 345, 1152}, 40 * 1152}, {{1, 3, 2, 44100, 103, 337, 1152}, 41 * 1152}},
         // 4284 / 104 = 41 frames (no Info frame: lame leaves it out of frames this small).
         {"mpeg2-22k.mp3", {{2, 3, 1, 22050, 32, 104, 576}, 41 * 576}, {{2, 3, 1, 22050, 32, 104, 576}, 41 * 576}},
-        // The Xing header sits at 4 + 9, the lookup at 4 + 17: missed, so 2520 / 288 = 8 frames;
-        // the scan finds all 17 (280 kbit/s in all: 16 on average).
-        {"mpeg25-8k.mp3", {{3, 3, 1, 8000, 32, 288, 576}, 8 * 576}, {{3, 3, 1, 8000, 16, 148, 576}, 17 * 576}},
+        // The Xing header sits at 4 + 9, the lookup at 4 + 17: missed, so 2520 / 288 = 8.75, 9
+        // frames; the scan finds all 17 (280 kbit/s in all: 16 on average).
+        {"mpeg25-8k.mp3", {{3, 3, 1, 8000, 32, 288, 576}, 9 * 576}, {{3, 3, 1, 8000, 16, 148, 576}, 17 * 576}},
         {"layer2.mp2", {{1, 2, 2, 44100, 96, 313, 1152}, 39 * 1152}, {{1, 2, 2, 44100, 96, 313, 1152}, 39 * 1152}},
-        // ID3v2 tag of 527 bytes in front and ID3v1 behind: the estimate counts them as frames
-        // (5251 / 208 = 25); the scan takes back the last frame, which is followed by "TAG".
-        {"id3v2.mp3", {{1, 3, 2, 44100, 64, 208, 1152}, 25 * 1152}, {{1, 3, 2, 44100, 64, 208, 1152}, 21 * 1152}},
+        // ID3v2 tag of 527 bytes in front and ID3v1 behind: neither counts as audio, so the
+        // estimate gives (5251 - 527 - 128) / 208.98 = 21.99, 22 frames, and the scan all 22.
+        {"id3v2.mp3", {{1, 3, 2, 44100, 64, 208, 1152}, 22 * 1152}, {{1, 3, 2, 44100, 64, 208, 1152}, 22 * 1152}},
         // 104 bytes of RIFF header in front: 4492 / 208 = 21.
         {"riff-wave.wav", {{1, 3, 2, 44100, 64, 208, 1152}, 21 * 1152}, {{1, 3, 2, 44100, 64, 208, 1152}, 21 * 1152}},
     };

@@ -47,9 +47,22 @@ bool ReadVbrFrameCount(FileReader& file, int64_t first, const StreamFormat& f, u
     return true;
 }
 
+// Whether the first frames all have the first one's bit rate (a few dozen small reads).
+bool BitRateHolds(FileReader& file, int64_t p, int64_t end, const StreamFormat& first) {
+    constexpr int kFramesLookedAt = 32;
+    for (int i = 0; i < kFramesLookedAt; ++i) {
+        StreamFormat f;
+        uint8_t h[4];
+        if (p + 4 > end || !ReadAt(file, p, h, 4) || !ParseHeader(h, f) || !SameStream(f, first)) return true;
+        if (f.kbps != first.kbps) return false;
+        p += f.frameBytes;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool MeasureByEstimate(FileReader& file, MpegLength& out) {
+bool MeasureByEstimate(FileReader& file, MpegLength& out, MpegFrameTable* table) {
     out = MpegLength{};
     MpegAudioSpan span;
     if (!FindAudioSpan(file, span)) return false;
@@ -80,6 +93,19 @@ bool MeasureByEstimate(FileReader& file, MpegLength& out) {
     if (!ReadVbrFrameCount(file, p, first, frames)) return false;
     // A count of 0, or one that leaves less than a header per frame, says nothing usable.
     if (frames != 0 && size / frames < 4) frames = 0;
+    if (frames == 0 && !BitRateHolds(file, p, span.end, first)) {
+        // Variable bit rate without a header that counts the frames: no estimate from the first
+        // frame comes near, so walk them all (the table then serves seeking too).
+        MpegFrameTable walked;
+        if (WalkFrames(file, p, span.end, walked) && !walked.Empty() && SameStream(walked.format, first)) {
+            const auto count = static_cast<int64_t>(walked.offsets.size());
+            out.totalSamples = count * first.samplesPerFrame;
+            out.format.frameBytes = static_cast<int32_t>(walked.lengthSum / count);
+            out.format.kbps = static_cast<int32_t>(std::trunc(double(walked.rateSum) / double(count) + 0.5));
+            if (table) *table = std::move(walked);
+            return file.Seek(0, FileReader::kBegin) == 0;
+        }
+    }
     if (frames == 0) {
         // Constant bit rate: padded and unpadded frames average to the mean length, so dividing by
         // the first frame's length would count a frame too many every few hundred.

@@ -22,9 +22,10 @@ struct MpegLength {
 };
 
 // Both leave the reader at 0 on success. False on a failed seek, a short read, or when no two
-// consecutive frames of one stream are found.
-bool MeasureByEstimate(FileReader& file, MpegLength& out);
-// table (optional) receives the frame table the walk built.
+// consecutive frames of one stream are found. table (optional) receives the frame table when the
+// walk over every header was made: always by the scan; by the estimate only for a file whose first
+// frames change bit rate without a Xing or VBRI header to count them (no estimate would hold).
+bool MeasureByEstimate(FileReader& file, MpegLength& out, MpegFrameTable* table = nullptr);
 bool MeasureByScan(FileReader& file, MpegLength& out, MpegFrameTable* table = nullptr);
 
 }  // namespace tl

@@ -45,7 +45,7 @@ bool MpegSource::Open(const std::u16string& path) {
     if (!IsMpegFile(path) || !core_.file.Open(path)) return false;
     MpegLength length;
     const bool scan = core_.options.scanCompletely != 0;
-    const bool measured = scan ? MeasureByScan(core_.file, length, &table_) : MeasureByEstimate(core_.file, length);
+    const bool measured = scan ? MeasureByScan(core_.file, length, &table_) : MeasureByEstimate(core_.file, length, &table_);
     if (!measured || core_.file.Seek(length.firstFrame, FileReader::kBegin) != length.firstFrame) {
         core_.file.Close();
         table_ = MpegFrameTable{};
@@ -55,7 +55,7 @@ bool MpegSource::Open(const std::u16string& path) {
     firstFrame_ = length.firstFrame;
     audioEnd_ = length.audioEnd;
     lengthFromVbrHeader_ = length.fromVbrHeader;
-    tableTried_ = scan;
+    tableTried_ = !table_.Empty();
     seekDiscard_ = 0;
     core_.format = length.format;
     core_.totalSamples = length.totalSamples;

@@ -58,7 +58,7 @@ TEST(MpegEngine, OpensByContentAndReportsTheFormat) {
         {"cbr128.mp3", {1, 3, 2, 44100, 128, 1071}},      // 41 * 1152 samples
         {"vbr.mp3", {1, 3, 2, 44100, 111, 1044}},         // Xing: 40 frames
         {"mpeg2-22k.mp3", {2, 3, 1, 22050, 32, 1071}},
-        {"mpeg25-8k.mp3", {3, 3, 1, 8000, 32, 648}},      // Xing missed: 2520 / 288 = 8.75, 9 frames
+        {"mpeg25-8k.mp3", {3, 3, 1, 8000, 16, 1224}},     // Xing missed, bit rate changes: all 17 walked
         {"layer2.mp2", {1, 2, 2, 44100, 96, 1018}},
         {"id3v2.mp3", {1, 3, 2, 44100, 64, 574}},         // 22 frames between the tags
         {"riff-wave.wav", {1, 3, 2, 44100, 64, 548}},     // MPEG comes before WAV

@@ -203,6 +203,58 @@ TEST(MpegEngine, MpegSourceSeekPositionsTheFile) {
     }
 }
 
+// Real frames inside an ID3v2 tag in front and inside an APE tag behind are never played: what
+// plays is exactly the audio between the tags.
+TEST(MpegEngine, FramesInsideTagsAreNotPlayed) {
+    const std::string path = MpegFixture("cbr128.mp3");
+    const auto audio = mpegtest::ReadAll(path);
+    const StreamFormat f = MeasuredFormat(path);
+    const std::vector<uint8_t> frames(audio.begin() + 5000, audio.begin() + 5000 + 3 * 418);
+    std::vector<uint8_t> file = {'I', 'D', '3', 3, 0, 0, 0, 0};
+    file.push_back(static_cast<uint8_t>(frames.size() >> 7));
+    file.push_back(static_cast<uint8_t>(frames.size() & 0x7F));
+    file.insert(file.end(), frames.begin(), frames.end());
+    file.insert(file.end(), audio.begin(), audio.end());
+    std::vector<uint8_t> ape(32, 0);
+    std::memcpy(ape.data(), "APETAGEX", 8);
+    const auto apeSize = static_cast<uint32_t>(frames.size() + 32);
+    for (int i = 0; i < 4; ++i) ape[12 + i] = static_cast<uint8_t>(apeSize >> (8 * i));
+    file.insert(file.end(), frames.begin(), frames.end());
+    file.insert(file.end(), ape.begin(), ape.end());
+    const std::string tagged = TempPath("tagged-frames.mp3");
+    test::WriteBytes(tagged, file);
+    for (bool scan : {false, true}) {
+        SCOPED_TRACE(scan ? "scan" : "estimate");
+        const Render r = Play(tagged, "tagged-frames.wav", -1, nullptr, scan);
+        EXPECT_EQ(r.stopped, 0);
+        EXPECT_EQ(Samples(r.wav), mpegtest::DecodeFresh(audio, f));
+    }
+}
+
+// A variable-bit-rate file without a Xing or VBRI header whose first frames keep one bit rate is
+// measured as constant; the first seek walks every frame and puts the exact length in place.
+TEST(MpegEngine, FirstSeekCorrectsAGuessedLength) {
+    const uint8_t at128k[4] = {0xFF, 0xFB, 0x90, 0x64};   // 417 bytes
+    const uint8_t at320k[4] = {0xFF, 0xFB, 0xE0, 0x64};   // 1044 bytes
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 140; ++i) {
+        const uint8_t* h = i < 40 ? at128k : at320k;
+        const size_t start = bytes.size();
+        bytes.resize(start + (i < 40 ? 417 : 1044), 0);
+        std::memcpy(bytes.data() + start, h, 4);
+    }
+    const std::string path = TempPath("late-vbr.mp3");
+    test::WriteBytes(path, bytes);
+    PlaybackCore core(test::NullFactory());
+    MpegDecoderHolder holder;
+    MpegSource source(core, holder);
+    ASSERT_TRUE(source.Open(mpegtest::U16(path)));
+    EXPECT_EQ(core.totalSamples, 290 * 1152);   // (40 * 417 + 100 * 1044) / 417.96 = 289.7
+    ASSERT_TRUE(source.Seek(1000));
+    EXPECT_EQ(core.totalSamples, 140 * 1152);
+    EXPECT_EQ(core.positionBase.load(), 38 * 1152);
+}
+
 TEST(MpegEngine, DamagedAndTruncatedFilesPlayToTheirEnd) {
     const std::string path = MpegFixture("cbr128.mp3");
     const auto bytes = mpegtest::ReadAll(path);

@@ -3,7 +3,9 @@
 //     with the equaliser off and on, against a bare libmad loop over the same file (whole file in
 //     memory, mad_frame_decode, mad_synth_frame, 16-bit conversion); goals: ratio <= 1.10 with the
 //     equaliser off, <= 1.25 with it on;
-//  2. the open time of a 1-hour VBR file with and without scanCompletely.
+//  2. the open time of a 1-hour VBR file with and without scanCompletely;
+//  3. the first seek into a 1-hour file (VBR and CBR), which walks every frame header to build the
+//     table of frame offsets, against a later seek that only looks the table up.
 // Each figure is the best of several runs. Times are process CPU time (every thread of the engine
 // counts): on a shared machine wall time mostly measures the neighbours, and the engine raises its
 // decode thread's priority where it may, which a bare loop does not. Wall times are printed too. The test files are made with
@@ -181,6 +183,44 @@ double OpenTime(const std::string& path, bool scan, int64_t& durationMs) {
     return s;
 }
 
+// A 1-hour CBR file: one minute's frames (after its Info frame) repeated 60 times.
+bool MakeHourCbr(const std::string& path) {
+    if (fs::exists(path)) return true;
+    const std::string minute = path + ".minute.mp3";
+    if (!MakeMp3(minute, 60, "-b 128")) return false;
+    std::vector<uint8_t> m = ReadAll(minute);
+    fs::remove(minute);
+    if (m.size() < 418 || m[0] != 0xFF) return false;
+    const size_t first = (m[2] & 0x02) ? 418 : 417;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(first));
+    for (int i = 0; i < 60; ++i)
+        out.write(reinterpret_cast<const char*>(m.data() + first), static_cast<std::streamsize>(m.size() - first));
+    return bool(out);
+}
+
+struct SeekCost {
+    double open = -1, first = -1, later = -1;
+};
+
+// Open, then two seeks: the first builds the frame table, the second only looks it up.
+SeekCost SeekTimes(const std::string& path) {
+    tl::PlayerEngine engine([] { return std::unique_ptr<tl::AudioDevice>(); });
+    SeekCost c;
+    auto t0 = Clock::now();
+    if (!engine.OpenFile(tl::PathFromNative(path))) return c;
+    auto t1 = Clock::now();
+    const bool a = engine.Seek(30 * 60 * 1000);
+    auto t2 = Clock::now();
+    const bool b = engine.Seek(45 * 60 * 1000);
+    auto t3 = Clock::now();
+    if (!a || !b) return c;
+    c.open = std::chrono::duration<double>(t1 - t0).count();
+    c.first = std::chrono::duration<double>(t2 - t1).count();
+    c.later = std::chrono::duration<double>(t3 - t2).count();
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,5 +270,25 @@ int main(int argc, char** argv) {
     std::printf("1-hour VBR file (%.1f MB), open time, best of %d\n", double(fs::file_size(hour)) / 1e6, rounds);
     std::printf("  estimate (Xing header):  %.2f ms, duration %lld ms\n", estimate * 1000, (long long)estMs);
     std::printf("  ScanCompletely:          %.2f ms, duration %lld ms\n", scan * 1000, (long long)scanMs);
+
+    const std::string hourCbr = dir + "/one-hour-cbr.mp3";
+    if (!MakeHourCbr(hourCbr)) return 1;
+    std::printf("1-hour files: open, first seek (walks every frame header), later seek; best of %d, wall\n", rounds);
+    for (const std::string& path : {hour, hourCbr}) {
+        SeekCost best{1e9, 1e9, 1e9};
+        for (int r = 0; r < rounds; ++r) {
+            const SeekCost c = SeekTimes(path);
+            if (c.open < 0) {
+                std::fprintf(stderr, "seek failed: %s\n", path.c_str());
+                return 1;
+            }
+            best.open = std::min(best.open, c.open);
+            best.first = std::min(best.first, c.first);
+            best.later = std::min(best.later, c.later);
+        }
+        std::printf("  %-20s open %.2f ms, first seek %.2f ms, later seek %.3f ms (first / later %.0f)\n",
+                    fs::path(path).filename().c_str(), best.open * 1000, best.first * 1000, best.later * 1000,
+                    best.first / best.later);
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 // per input is bounded by the input's size (every pass either consumes input or ends the loop).
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eq.preamp = in.ConsumeIntegralInRange<int32_t>(-100, 200);
     for (int32_t& b : eq.bands) b = in.ConsumeIntegralInRange<int32_t>(-100, 200);
     const size_t blockSize = in.ConsumeIntegralInRange<size_t>(64, 16384);
+    // Frames that start in the first `discard` bytes only prime the decoder, as after a seek.
+    size_t discard = in.ConsumeIntegralInRange<size_t>(0, 4096);
 
     tl::MpegDecoderHolder holder;
     holder.SetEqualizer(eq);
@@ -68,12 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         held.insert(held.end(), next.begin(), next.end());
         const bool atEnd = in.remaining_bytes() == 0 && next.empty();
         if (atEnd) held.insert(held.end(), MAD_BUFFER_GUARD, 0);
-        const tl::DecodePassResult r = tl::RunMpegDecodePass(held.data(), held.size(), stream, holder, out);
+        const tl::DecodePassResult r = tl::RunMpegDecodePass(held.data(), held.size(), stream, holder, out, discard);
         if (r.consumed > held.size()) std::abort();
         if (r.end != tl::DecodePassResult::kNeedInput || atEnd) break;
         // A full block that nothing could be taken from cannot grow: it ends as the source ends.
         if (r.consumed == 0 && held.size() >= blockSize) break;
         held.erase(held.begin(), held.begin() + static_cast<long>(r.consumed));
+        discard -= std::min(discard, r.consumed);
     }
     return 0;
 }

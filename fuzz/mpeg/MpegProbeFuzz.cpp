@@ -1,15 +1,19 @@
-// The content probe and both ways of measuring, on the input written to a file (they read files
-// through FileReader). Checks that a successful measure gives a usable format.
+// The content probe, the tag spans and both ways of measuring, on the input written to a file (they
+// read files through FileReader). Checks that a successful measure gives a usable format that lies
+// between the tags, and that the frame table and its seek points stay inside the audio.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "platform/Text.h"
 #include "sources/mpeg/MpegMeasure.h"
 #include "sources/mpeg/MpegProbe.h"
+#include "sources/mpeg/MpegTags.h"
 
 namespace {
 
@@ -40,11 +44,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::u16string u = tl::PathFromNative(path);
 
     (void)tl::IsMpegFile(u);
+    const int64_t tag = tl::Id3v2TagBytes(std::span<const uint8_t>(data, size));
+    if (tag < 0 || (tag > 0 && tag < 10)) std::abort();
+    const size_t tail = std::min<size_t>(size, tl::kTailTagBytes);
+    const int64_t trailing = tl::TrailingTagBytes(std::span<const uint8_t>(data + size - tail, tail), int64_t(size));
+    if (trailing < 0 || trailing > int64_t(size)) std::abort();
     tl::FileReader reader;
     if (reader.Open(u)) {
+        tl::MpegAudioSpan span;
+        if (!tl::FindAudioSpan(reader, span) || span.begin < 0 || span.begin > span.end || span.end > int64_t(size))
+            std::abort();
         tl::MpegLength m;
-        Check(tl::MeasureByEstimate(reader, m), m);
-        Check(tl::MeasureByScan(reader, m), m);
+        const bool estimated = tl::MeasureByEstimate(reader, m);
+        Check(estimated, m);
+        if (estimated && (m.firstFrame < span.begin || m.firstFrame >= span.end || m.audioEnd != span.end)) std::abort();
+        tl::MpegFrameTable table;
+        const bool scanned = tl::MeasureByScan(reader, m, &table);
+        Check(scanned, m);
+        if (scanned) {
+            int64_t last = -1;
+            for (int64_t at : table.offsets) {
+                if (at <= last || at < span.begin || at >= span.end) std::abort();
+                last = at;
+            }
+            for (int64_t frame : {int64_t{0}, int64_t(table.offsets.size() / 2), int64_t(table.offsets.size()) - 1}) {
+                tl::MpegSeekPoint p;
+                if (!tl::SeekPointForFrame(table, frame, p)) std::abort();
+                if (p.readFrom > p.keepFrom || p.readFrom < span.begin || p.keepFrom >= span.end) std::abort();
+            }
+        }
         if (m.format.version) {
             reader.Seek(static_cast<int64_t>(size / 2), tl::FileReader::kBegin);
             (void)tl::FindMatchingSync(reader, m.format.version, m.format.layer);

@@ -5,7 +5,7 @@
 namespace tl {
 
 DecodePassResult RunMpegDecodePass(const uint8_t* data, size_t held, const StreamFormat& stream,
-                                   MpegDecodeStep& decoder, PcmTarget& out) {
+                                   MpegDecodeStep& decoder, PcmTarget& out, size_t discardBefore) {
     // A buffer with less room than one stereo sample counts as full, so every step that has
     // samples to write makes progress.
     constexpr uint32_t kMinSpace = 4;
@@ -30,6 +30,16 @@ DecodePassResult RunMpegDecodePass(const uint8_t* data, size_t held, const Strea
 
         size_t consumed = 0;
         size_t produced = 0;
+        if (!pending && c < discardBefore) {
+            // Room for a whole frame of any layer, so nothing of it is left pending.
+            uint8_t scratch[1152 * 2 * 2];
+            const auto r = decoder.Decode(data + c, len, scratch, sizeof scratch, consumed, produced);
+            c += consumed;
+            if (r == MpegDecoder::kNeedInput) return {c, DecodePassResult::kNeedInput};
+            if (r == MpegDecoder::kFatal && !decoder.Reset()) return {c, DecodePassResult::kNoDecoder};
+            if (r == MpegDecoder::kFatal || r == MpegDecoder::kRecoverable) ++c;
+            continue;
+        }
         const auto r = decoder.Decode(len ? data + c : nullptr, len, out.WritePos(), out.BytesFree(), consumed, produced);
         c += consumed;
         out.Written(static_cast<uint32_t>(produced));

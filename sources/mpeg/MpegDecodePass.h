@@ -49,8 +49,9 @@ struct DecodePassResult {
 
 // data[0..held) starting at a frame boundary or anywhere; `stream` gives the version, layer and
 // sample rate to resynchronise on. A source at the end of its data appends MAD_BUFFER_GUARD zero
-// bytes so that the last frame decodes too.
+// bytes so that the last frame decodes too. Frames that start before data + discardBefore are
+// decoded but their output is thrown away (they only prime the decoder after a seek).
 DecodePassResult RunMpegDecodePass(const uint8_t* data, size_t held, const StreamFormat& stream,
-                                   MpegDecodeStep& decoder, PcmTarget& out);
+                                   MpegDecodeStep& decoder, PcmTarget& out, size_t discardBefore = 0);
 
 }  // namespace tl

@@ -1,12 +1,13 @@
 #include "sources/mpeg/MpegMeasure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
+#include <utility>
 
 #include "sources/mpeg/MpegHeader.h"
 #include "sources/mpeg/MpegProbe.h"
+#include "sources/mpeg/MpegTags.h"
 
 namespace tl {
 namespace {
@@ -46,44 +47,35 @@ bool ReadVbrFrameCount(FileReader& file, int64_t first, const StreamFormat& f, u
     return true;
 }
 
-// Reads headers for the full scan through a window of the file, so that walking a long file
-// costs one read per 64 KB rather than a seek and a read per frame.
-class HeaderWindow {
-public:
-    explicit HeaderWindow(FileReader& file) : file_(file) {}
-    bool Read(int64_t at, uint8_t h[4]) {
-        if (at < start_ || at + 4 > start_ + int64_t(filled_)) {
-            if (file_.Seek(at, FileReader::kBegin) != at) return false;
-            uint32_t got = 0;
-            if (!file_.Read(buf_, sizeof buf_, got)) return false;
-            start_ = at;
-            filled_ = got;
-            if (got < 4) return false;
-        }
-        std::memcpy(h, buf_ + (at - start_), 4);
-        return true;
+// Whether the first frames all have the first one's bit rate (a few dozen small reads).
+bool BitRateHolds(FileReader& file, int64_t p, int64_t end, const StreamFormat& first) {
+    constexpr int kFramesLookedAt = 32;
+    for (int i = 0; i < kFramesLookedAt; ++i) {
+        StreamFormat f;
+        uint8_t h[4];
+        if (p + 4 > end || !ReadAt(file, p, h, 4) || !ParseHeader(h, f) || !SameStream(f, first)) return true;
+        if (f.kbps != first.kbps) return false;
+        p += f.frameBytes;
     }
-
-private:
-    FileReader& file_;
-    int64_t start_ = 0;
-    uint32_t filled_ = 0;
-    uint8_t buf_[65536];
-};
+    return true;
+}
 
 }  // namespace
 
-bool MeasureByEstimate(FileReader& file, MpegLength& out) {
+bool MeasureByEstimate(FileReader& file, MpegLength& out, MpegFrameTable* table) {
     out = MpegLength{};
-    if (file.Seek(0, FileReader::kBegin) != 0) return false;
+    MpegAudioSpan span;
+    if (!FindAudioSpan(file, span)) return false;
+    if (file.Seek(span.begin, FileReader::kBegin) != span.begin) return false;
     int64_t p = FindFrameSync(file);
     if (p == FileReader::kSeekFailed) return false;
 
     StreamFormat first;
     for (;;) {
+        if (p + 4 > span.end) return false;
         uint8_t h[4];
         if (!ReadAt(file, p, h, 4)) return false;
-        if (ParseHeader(h, first)) {
+        if (ParseHeader(h, first) && p + first.frameBytes + 4 <= span.end) {
             StreamFormat second;
             if (!ReadAt(file, p + first.frameBytes, h, 4)) return false;
             if (ParseHeader(h, second) && SameStream(first, second)) break;
@@ -93,16 +85,35 @@ bool MeasureByEstimate(FileReader& file, MpegLength& out) {
         if (p == FileReader::kSeekFailed) return false;
     }
     out.format = first;
+    out.firstFrame = p;
+    out.audioEnd = span.end;
 
-    const int64_t size = file.Size();
+    const int64_t size = span.end - p;   // the audio bytes
     uint32_t frames = 0;
     if (!ReadVbrFrameCount(file, p, first, frames)) return false;
     // A count of 0, or one that leaves less than a header per frame, says nothing usable.
     if (frames != 0 && size / frames < 4) frames = 0;
+    if (frames == 0 && !BitRateHolds(file, p, span.end, first)) {
+        // Variable bit rate without a header that counts the frames: no estimate from the first
+        // frame comes near, so walk them all (the table then serves seeking too).
+        MpegFrameTable walked;
+        if (WalkFrames(file, p, span.end, walked) && !walked.Empty() && SameStream(walked.format, first)) {
+            const auto count = static_cast<int64_t>(walked.offsets.size());
+            out.totalSamples = count * first.samplesPerFrame;
+            out.format.frameBytes = static_cast<int32_t>(walked.lengthSum / count);
+            out.format.kbps = static_cast<int32_t>(std::trunc(double(walked.rateSum) / double(count) + 0.5));
+            if (table) *table = std::move(walked);
+            return file.Seek(0, FileReader::kBegin) == 0;
+        }
+    }
     if (frames == 0) {
-        // Constant bit rate: every byte of the file, tags included, counts as frame data.
-        out.totalSamples = (size / first.frameBytes) * first.samplesPerFrame;
+        // Constant bit rate: padded and unpadded frames average to the mean length, so dividing by
+        // the first frame's length would count a frame too many every few hundred.
+        const double mean = MeanFrameBytes(first);
+        const auto count = static_cast<int64_t>(std::floor(double(size) / mean + 0.5));
+        out.totalSamples = std::max<int64_t>(count, 1) * first.samplesPerFrame;
     } else {
+        out.fromVbrHeader = true;
         out.totalSamples = int64_t{frames} * first.samplesPerFrame;
         out.format.frameBytes = static_cast<int32_t>(size / frames);
         const uint64_t seconds = uint64_t{frames} * first.samplesPerFrame / first.sampleRate;
@@ -117,51 +128,20 @@ bool MeasureByEstimate(FileReader& file, MpegLength& out) {
     return file.Seek(0, FileReader::kBegin) == 0;
 }
 
-bool MeasureByScan(FileReader& file, MpegLength& out) {
+bool MeasureByScan(FileReader& file, MpegLength& out, MpegFrameTable* table) {
     out = MpegLength{};
-    if (file.Seek(0, FileReader::kBegin) != 0) return false;
-    int64_t p = FindFrameSync(file);
-    if (p == FileReader::kSeekFailed) return false;
-
-    int64_t count = 0;
-    int64_t lengthSum = 0;
-    int64_t rateSum = 0;
-    StreamFormat last;        // the remembered frame
-    bool takenBack = false;   // it no longer counts
-    std::unique_ptr<HeaderWindow> window(new (std::nothrow) HeaderWindow(file));
-    if (!window) return false;
-    for (;;) {
-        uint8_t h[4];
-        if (!window->Read(p, h)) break;
-        StreamFormat f;
-        if (!ParseHeader(h, f) || (count > 0 && !SameStream(f, last))) {
-            // Take the remembered frame back: it was followed by something that is not its stream.
-            // Only once: taking the same frame back again for the next stray sync would subtract
-            // a frame that is no longer counted, and the averages could even turn negative.
-            if (count > 0 && !takenBack) {
-                --count;
-                lengthSum -= last.frameBytes;
-                rateSum -= last.kbps;
-                takenBack = true;
-            }
-            if (file.Seek(p + 1, FileReader::kBegin) != p + 1) break;
-            p = FindFrameSync(file);
-            if (p == FileReader::kSeekFailed) break;
-            continue;
-        }
-        if (count == 1) out.format = last;   // confirmed by a second frame
-        ++count;
-        lengthSum += f.frameBytes;
-        rateSum += f.kbps;
-        last = f;
-        takenBack = false;
-        p += f.frameBytes;
-    }
-    // A single frame never confirmed its stream: nothing to play.
-    if (count == 0 || out.format.sampleRate == 0) return false;
-    out.format.frameBytes = static_cast<int32_t>(lengthSum / count);
-    out.format.kbps = static_cast<int32_t>(std::trunc(double(rateSum) / double(count) + 0.5));
+    MpegAudioSpan span;
+    if (!FindAudioSpan(file, span)) return false;
+    MpegFrameTable walked;
+    if (!WalkFrames(file, span.begin, span.end, walked) || walked.Empty()) return false;
+    const auto count = static_cast<int64_t>(walked.offsets.size());
+    out.format = walked.format;
+    out.format.frameBytes = static_cast<int32_t>(walked.lengthSum / count);
+    out.format.kbps = static_cast<int32_t>(std::trunc(double(walked.rateSum) / double(count) + 0.5));
     out.totalSamples = count * out.format.samplesPerFrame;
+    out.firstFrame = walked.offsets.front();
+    out.audioEnd = span.end;
+    if (table) *table = std::move(walked);
     return file.Seek(0, FileReader::kBegin) == 0;
 }
 

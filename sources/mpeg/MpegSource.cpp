@@ -44,13 +44,19 @@ bool MpegSource::Open(const std::u16string& path) {
     Close();
     if (!IsMpegFile(path) || !core_.file.Open(path)) return false;
     MpegLength length;
-    const bool measured = core_.options.scanCompletely ? MeasureByScan(core_.file, length)
-                                                       : MeasureByEstimate(core_.file, length);
-    if (!measured) {
+    const bool scan = core_.options.scanCompletely != 0;
+    const bool measured = scan ? MeasureByScan(core_.file, length, &table_) : MeasureByEstimate(core_.file, length, &table_);
+    if (!measured || core_.file.Seek(length.firstFrame, FileReader::kBegin) != length.firstFrame) {
         core_.file.Close();
+        table_ = MpegFrameTable{};
         return false;
     }
     open_ = true;
+    firstFrame_ = length.firstFrame;
+    audioEnd_ = length.audioEnd;
+    lengthFromVbrHeader_ = length.fromVbrHeader;
+    tableTried_ = !table_.Empty();
+    seekDiscard_ = 0;
     core_.format = length.format;
     core_.totalSamples = length.totalSamples;
     core_.bitsPerSample = 16;
@@ -62,12 +68,14 @@ bool MpegSource::Open(const std::u16string& path) {
 void MpegSource::Close() {
     if (!open_) return;
     open_ = false;
+    table_ = MpegFrameTable{};
+    tableTried_ = false;
     core_.file.Close();
 }
 
 void MpegSource::Rewind() {
     LockGuard lock(core_.decoderLock);
-    core_.file.Seek(0, FileReader::kBegin);
+    core_.file.Seek(firstFrame_, FileReader::kBegin);
 }
 
 bool MpegSource::Tags(TrackTagInfo& out) { return open_ && ReadId3v1(core_.path, out); }
@@ -88,6 +96,7 @@ RunResult MpegSource::Run() {
     }
     CoreTarget target(core_);
     size_t held = 0;
+    size_t discard = 0;   // input bytes whose frames only prime the decoder after a seek
     for (;;) {
         if (core_.stopRequested.load(kRelaxed)) return kRunStopped;
         uint32_t got = 0;
@@ -95,10 +104,16 @@ RunResult MpegSource::Run() {
             LockGuard lock(core_.decoderLock);
             if (core_.HandlePendingSeek()) {
                 held = 0;
+                discard = static_cast<size_t>(seekDiscard_);
+                seekDiscard_ = 0;
                 if (!holder_.Reset()) return kRunError;
                 continue;
             }
-            if (!core_.file.Read(input.get() + held, static_cast<uint32_t>(size - held), got)) {
+            // Trailing tags are not audio: reading stops where they begin.
+            const int64_t at = core_.file.Seek(0, FileReader::kCurrent);
+            const int64_t left = at == FileReader::kSeekFailed ? 0 : std::max<int64_t>(audioEnd_ - at, 0);
+            const auto want = static_cast<uint32_t>(std::min<int64_t>(int64_t(size - held), left));
+            if (want > 0 && !core_.file.Read(input.get() + held, want, got)) {
                 if (core_.file.LastError() != 0) return kRunError;
                 got = 0;
             }
@@ -111,7 +126,7 @@ RunResult MpegSource::Run() {
             std::memset(input.get() + held, 0, MAD_BUFFER_GUARD);
             held += MAD_BUFFER_GUARD;
         }
-        const DecodePassResult r = RunMpegDecodePass(input.get(), held, core_.format, holder_, target);
+        const DecodePassResult r = RunMpegDecodePass(input.get(), held, core_.format, holder_, target, discard);
         if (r.end == DecodePassResult::kNoDecoder) return kRunError;
         if (core_.endSilence.load(kRelaxed)) return kRunEnd;
         if (r.end == DecodePassResult::kInterrupted) {
@@ -123,55 +138,53 @@ RunResult MpegSource::Run() {
         }
         if (atEnd) return kRunEnd;
         const size_t consumed = std::min(r.consumed, held);
+        discard -= std::min(discard, consumed);
         std::memmove(input.get(), input.get() + consumed, held - consumed);
         held -= consumed;
     }
 }
 
-int64_t MpegSource::FindFrameByCount(int64_t frame) {
-    FileReader& file = core_.file;
-    const int version = core_.format.version;
-    const int layer = core_.format.layer;
-    if (file.Seek(0, FileReader::kBegin) != 0) return FileReader::kSeekFailed;
-    if (FindMatchingSync(file, version, layer) == FileReader::kSeekFailed) return FileReader::kSeekFailed;
-    const int64_t target = std::max<int64_t>(frame, 1);
-    int64_t count = 0;
-    for (;;) {
-        uint8_t h[4];
-        uint32_t got = 0;
-        if (!file.Read(h, 4, got) || got != 4) return FileReader::kSeekFailed;
-        StreamFormat f;
-        if (ParseHeader(h, f)) {
-            if (++count >= target) return file.Seek(-4, FileReader::kCurrent);
-            if (file.Seek(f.frameBytes - 4, FileReader::kCurrent) == FileReader::kSeekFailed)
-                return FileReader::kSeekFailed;
-        } else {
-            if (file.Seek(-3, FileReader::kCurrent) == FileReader::kSeekFailed) return FileReader::kSeekFailed;
-            if (FindMatchingSync(file, version, layer) == FileReader::kSeekFailed) return FileReader::kSeekFailed;
-        }
+bool MpegSource::EnsureFrameTable() {
+    if (!tableTried_) {
+        tableTried_ = true;
+        if (!WalkFrames(core_.file, firstFrame_, audioEnd_, table_)) table_ = MpegFrameTable{};
+        // Without a Xing or VBRI count the length was a guess from the first frame's bit rate; the
+        // walk has counted every frame (under the decoder lock, which also guards the readers).
+        if (!table_.Empty() && !lengthFromVbrHeader_ && SameStream(table_.format, core_.format))
+            core_.totalSamples = static_cast<int64_t>(table_.offsets.size()) * core_.format.samplesPerFrame;
     }
+    return !table_.Empty() && SameStream(table_.format, core_.format);
 }
 
-int64_t MpegSource::FindFrameByEstimate(int64_t frame) {
-    const int64_t at = frame * core_.format.frameBytes;
-    if (core_.file.Seek(at, FileReader::kBegin) != at) return FileReader::kSeekFailed;
-    return FindMatchingSync(core_.file, core_.format.version, core_.format.layer);
+bool MpegSource::SeekPointFor(int64_t frame, MpegSeekPoint& out) {
+    if (EnsureFrameTable()) return SeekPointForFrame(table_, frame, out);
+    // No table: the frame's place by the mean frame length, decoded from there.
+    const double mean = lengthFromVbrHeader_ ? double(core_.format.frameBytes) : MeanFrameBytes(core_.format);
+    const int64_t at = firstFrame_ + static_cast<int64_t>(double(frame) * mean);
+    if (at >= audioEnd_ || core_.file.Seek(at, FileReader::kBegin) != at) return false;
+    const int64_t sync = FindMatchingSync(core_.file, core_.format.version, core_.format.layer);
+    if (sync == FileReader::kSeekFailed || sync >= audioEnd_) return false;
+    out.readFrom = out.keepFrom = sync;
+    out.firstSample = frame * core_.format.samplesPerFrame;
+    return true;
 }
 
 bool MpegSource::Seek(int64_t ms) {
     if (!open_ || core_.format.sampleRate <= 0 || core_.format.samplesPerFrame <= 0) return false;
     LockGuard lock(core_.decoderLock);
     const int64_t before = core_.file.Seek(0, FileReader::kCurrent);
-    const auto s = static_cast<int64_t>(double(core_.format.sampleRate) * double(ms) * 0.001);
-    const int64_t frame = s / core_.format.samplesPerFrame;
-    const int64_t at = core_.options.scanCompletely ? FindFrameByCount(frame) : FindFrameByEstimate(frame);
-    if (at == FileReader::kSeekFailed) {
+    const auto s = static_cast<int64_t>(double(core_.format.sampleRate) * double(std::max<int64_t>(ms, 0)) * 0.001);
+    MpegSeekPoint point;
+    if (!SeekPointFor(s / core_.format.samplesPerFrame, point) ||
+        core_.file.Seek(point.readFrom, FileReader::kBegin) != point.readFrom) {
         // Playback goes on where it was rather than from wherever the search stopped.
         if (before != FileReader::kSeekFailed) core_.file.Seek(before, FileReader::kBegin);
         return false;
     }
+    seekDiscard_ = point.keepFrom - point.readFrom;
     core_.seekPending.store(true, kRelaxed);
-    core_.positionBase.store(s, kRelaxed);
+    // What is heard next starts with the kept frame, so the position counts from its first sample.
+    core_.positionBase.store(point.firstSample, kRelaxed);
     core_.output.Reset();
     return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // MPEG audio files (MP3, MP2, MPA, RIFF-wrapped MPEG): recognised by content, measured without
 // decoding (or by walking every frame header when scanCompletely is set), decoded through the
-// engine's MpegDecoderHolder.
+// engine's MpegDecoderHolder. Playing, measuring and seeking all count from the first frame after
+// any leading tags and stop where trailing tags begin; a seek lands on the frame that holds the
+// wanted time, found in a table of frame offsets.
 //
 // Threads (the source contract of engine/Source.h): Open, Close and Tags on the user-interface
 // thread inside the engine lock; Seek there inside the engine and decoder locks; Run on the decode
@@ -14,6 +16,7 @@
 #include "engine/PlaybackCore.h"
 #include "engine/Source.h"
 #include "sources/mpeg/MpegDecoderHolder.h"
+#include "sources/mpeg/MpegFrameTable.h"
 
 namespace tl {
 
@@ -39,14 +42,23 @@ public:
     void SetEqualizer(const EqualizerSettings& s) { holder_.SetEqualizer(s); }
 
 private:
-    // The file position of the frame a seek to `frame` lands on; kSeekFailed when it cannot.
-    int64_t FindFrameByCount(int64_t frame);
-    int64_t FindFrameByEstimate(int64_t frame);
+    // Where a seek to `frame` (counted from the first frame) decodes from; false when it cannot.
+    bool SeekPointFor(int64_t frame, MpegSeekPoint& out);
+    // The table of frame offsets, built by the first seek that needs it (or by the full scan at
+    // open). False when it cannot be held: seeks then go by estimate.
+    bool EnsureFrameTable();
 
     std::unique_ptr<MpegDecoderHolder> ownHolder_;   // before holder_, which may refer to it
     PlaybackCore& core_;
     MpegDecoderHolder& holder_;
     bool open_ = false;
+    int64_t firstFrame_ = 0;      // file offset of the first frame
+    int64_t audioEnd_ = 0;        // where the trailing tags begin
+    bool lengthFromVbrHeader_ = false;
+    MpegFrameTable table_;
+    bool tableTried_ = false;
+    // Bytes of frames decoded after the next seek only to prime the decoder (decoder lock).
+    int64_t seekDiscard_ = 0;
 };
 
 }  // namespace tl

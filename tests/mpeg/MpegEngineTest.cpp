@@ -58,9 +58,9 @@ TEST(MpegEngine, OpensByContentAndReportsTheFormat) {
         {"cbr128.mp3", {1, 3, 2, 44100, 128, 1071}},      // 41 * 1152 samples
         {"vbr.mp3", {1, 3, 2, 44100, 111, 1044}},         // Xing: 40 frames
         {"mpeg2-22k.mp3", {2, 3, 1, 22050, 32, 1071}},
-        {"mpeg25-8k.mp3", {3, 3, 1, 8000, 32, 576}},      // Xing missed: 8 frames estimated
+        {"mpeg25-8k.mp3", {3, 3, 1, 8000, 16, 1224}},     // Xing missed, bit rate changes: all 17 walked
         {"layer2.mp2", {1, 2, 2, 44100, 96, 1018}},
-        {"id3v2.mp3", {1, 3, 2, 44100, 64, 653}},
+        {"id3v2.mp3", {1, 3, 2, 44100, 64, 574}},         // 22 frames between the tags
         {"riff-wave.wav", {1, 3, 2, 44100, 64, 548}},     // MPEG comes before WAV
     };
     Harness h(test::NullFactory());
@@ -145,55 +145,114 @@ TEST(MpegEngine, PlaysEveryFrameToTheDevice) {
     }
 }
 
-// Every frame of cbr48k.mp3 is 384 bytes long, so the frame a seek lands on is known: by estimate
-// frame f = ms * 48 / 1152 at f * 384; by counting headers frame max(f, 1) - 1.
-TEST(MpegEngine, SeekLandsOnTheFrameTheRulesGive) {
-    const std::string path = MpegFixture("cbr48k.mp3");
-    const auto bytes = mpegtest::ReadAll(path);
-    const StreamFormat f = MeasuredFormat(path);
+// A seek lands on the frame that holds the wanted time, with or without scanCompletely, and what
+// plays from there is exactly what playing the whole file gives from that frame's first sample on:
+// the frames decoded before it to fill the bit reservoir and the filters leave no trace.
+TEST(MpegEngine, SeekPlaysWhatTheWholeFilePlaysFromThatFrame) {
     EqualizerSettings eq;
     eq.enabled = 1;
     eq.bands[3] = 10;
     eq.preamp = 40;
-    const struct { int64_t ms; bool scan; size_t frame; } cases[] = {
-        {0, false, 0}, {0, true, 0}, {24, true, 0},   // one frame is 24 ms
-        {250, false, 10}, {250, true, 9}, {500, false, 20}, {500, true, 19},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.ms << (c.scan ? " scan" : " estimate"));
-        const Render r = Play(path, "seek.wav", c.ms, &eq, c.scan);
-        EXPECT_EQ(r.stopped, 0);
-        const std::vector<uint8_t> from(bytes.begin() + static_cast<long>(c.frame * 384), bytes.end());
-        EXPECT_EQ(Samples(r.wav), mpegtest::DecodeFresh(from, f, eq));
+    for (const char* file : {"cbr48k.mp3", "vbr.mp3", "id3v2.mp3", "mpeg2-22k.mp3", "layer2.mp2"}) {
+        const std::string path = MpegFixture(file);
+        const StreamFormat f = MeasuredFormat(path);
+        const auto whole = mpegtest::DecodeFresh(mpegtest::ReadAll(path), f, eq);
+        const int64_t frameMs = int64_t{f.samplesPerFrame} * 1000 / f.sampleRate;
+        for (const int64_t ms : {int64_t{0}, frameMs - 1, frameMs + 1, int64_t{250}, int64_t{500}}) {
+            for (bool scan : {false, true}) {
+                SCOPED_TRACE(testing::Message() << file << " " << ms << (scan ? " scan" : " estimate"));
+                const Render r = Play(path, "seek.wav", ms, &eq, scan);
+                EXPECT_EQ(r.stopped, 0);
+                const int64_t frame = ms * f.sampleRate / 1000 / f.samplesPerFrame;
+                const size_t from = static_cast<size_t>(frame * f.samplesPerFrame * f.channels);
+                ASSERT_LT(from, whole.size());
+                EXPECT_EQ(Samples(r.wav), std::vector<int16_t>(whole.begin() + static_cast<long>(from), whole.end()));
+            }
+        }
     }
 }
 
+// Every frame of cbr48k.mp3 is 384 bytes long. The source reads from a few frames before the one
+// it lands on (the Layer III frame before it needs up to 511 bytes of main data from the frames
+// before that: two frames here) and reports the landed frame's first sample as the position.
 TEST(MpegEngine, MpegSourceSeekPositionsTheFile) {
     PlaybackCore core(test::NullFactory());
     MpegDecoderHolder holder;
     MpegSource source(core, holder);
     ASSERT_TRUE(source.Open(mpegtest::U16(MpegFixture("cbr48k.mp3"))));
-    // ms -> frame by estimate; with a full scan one frame earlier (frame 0 at least).
-    const struct { int64_t ms; int64_t estimate, scan; } cases[] = {
-        {0, 0, 0}, {23, 0, 0}, {24, 384, 0}, {48, 768, 384}, {917, 38 * 384, 37 * 384},
+    const struct { int64_t ms; int64_t frame, readFrom; } cases[] = {
+        {0, 0, 0}, {23, 0, 0}, {24, 1, 0}, {48, 2, 0}, {72, 3, 0}, {96, 4, 384}, {917, 38, 35 * 384},
     };
-    for (const auto& c : cases) {
-        for (bool scan : {false, true}) {
-            core.options.scanCompletely = scan ? 1 : 0;
+    for (bool scan : {false, true}) {
+        core.options.scanCompletely = scan ? 1 : 0;
+        ASSERT_TRUE(source.Open(mpegtest::U16(MpegFixture("cbr48k.mp3"))));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.ms << (scan ? " scan" : " estimate"));
             core.seekPending = false;
-            ASSERT_TRUE(source.Seek(c.ms)) << c.ms;
-            EXPECT_EQ(core.file.Seek(0, FileReader::kCurrent), scan ? c.scan : c.estimate) << c.ms;
+            ASSERT_TRUE(source.Seek(c.ms));
+            EXPECT_EQ(core.file.Seek(0, FileReader::kCurrent), c.readFrom);
             EXPECT_TRUE(core.seekPending.load());
-            EXPECT_EQ(core.positionBase.load(), c.ms * 48);
+            EXPECT_EQ(core.positionBase.load(), c.frame * 1152);
         }
+        // Past the last frame: false, and the file stays where it was.
+        core.file.Seek(1000, FileReader::kBegin);
+        core.seekPending = false;
+        EXPECT_FALSE(source.Seek(60000));
+        EXPECT_EQ(core.file.Seek(0, FileReader::kCurrent), 1000);
+        EXPECT_FALSE(core.seekPending.load());
     }
-    // Past the last frame the header count runs out: false, and the file stays where it was.
-    core.options.scanCompletely = 1;
-    core.file.Seek(1000, FileReader::kBegin);
-    core.seekPending = false;
-    EXPECT_FALSE(source.Seek(60000));
-    EXPECT_EQ(core.file.Seek(0, FileReader::kCurrent), 1000);
-    EXPECT_FALSE(core.seekPending.load());
+}
+
+// Real frames inside an ID3v2 tag in front and inside an APE tag behind are never played: what
+// plays is exactly the audio between the tags.
+TEST(MpegEngine, FramesInsideTagsAreNotPlayed) {
+    const std::string path = MpegFixture("cbr128.mp3");
+    const auto audio = mpegtest::ReadAll(path);
+    const StreamFormat f = MeasuredFormat(path);
+    const std::vector<uint8_t> frames(audio.begin() + 5000, audio.begin() + 5000 + 3 * 418);
+    std::vector<uint8_t> file = {'I', 'D', '3', 3, 0, 0, 0, 0};
+    file.push_back(static_cast<uint8_t>(frames.size() >> 7));
+    file.push_back(static_cast<uint8_t>(frames.size() & 0x7F));
+    file.insert(file.end(), frames.begin(), frames.end());
+    file.insert(file.end(), audio.begin(), audio.end());
+    std::vector<uint8_t> ape(32, 0);
+    std::memcpy(ape.data(), "APETAGEX", 8);
+    const auto apeSize = static_cast<uint32_t>(frames.size() + 32);
+    for (int i = 0; i < 4; ++i) ape[12 + i] = static_cast<uint8_t>(apeSize >> (8 * i));
+    file.insert(file.end(), frames.begin(), frames.end());
+    file.insert(file.end(), ape.begin(), ape.end());
+    const std::string tagged = TempPath("tagged-frames.mp3");
+    test::WriteBytes(tagged, file);
+    for (bool scan : {false, true}) {
+        SCOPED_TRACE(scan ? "scan" : "estimate");
+        const Render r = Play(tagged, "tagged-frames.wav", -1, nullptr, scan);
+        EXPECT_EQ(r.stopped, 0);
+        EXPECT_EQ(Samples(r.wav), mpegtest::DecodeFresh(audio, f));
+    }
+}
+
+// A variable-bit-rate file without a Xing or VBRI header whose first frames keep one bit rate is
+// measured as constant; the first seek walks every frame and puts the exact length in place.
+TEST(MpegEngine, FirstSeekCorrectsAGuessedLength) {
+    const uint8_t at128k[4] = {0xFF, 0xFB, 0x90, 0x64};   // 417 bytes
+    const uint8_t at320k[4] = {0xFF, 0xFB, 0xE0, 0x64};   // 1044 bytes
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 140; ++i) {
+        const uint8_t* h = i < 40 ? at128k : at320k;
+        const size_t start = bytes.size();
+        bytes.resize(start + (i < 40 ? 417 : 1044), 0);
+        std::memcpy(bytes.data() + start, h, 4);
+    }
+    const std::string path = TempPath("late-vbr.mp3");
+    test::WriteBytes(path, bytes);
+    PlaybackCore core(test::NullFactory());
+    MpegDecoderHolder holder;
+    MpegSource source(core, holder);
+    ASSERT_TRUE(source.Open(mpegtest::U16(path)));
+    EXPECT_EQ(core.totalSamples, 290 * 1152);   // (40 * 417 + 100 * 1044) / 417.96 = 289.7
+    ASSERT_TRUE(source.Seek(1000));
+    EXPECT_EQ(core.totalSamples, 140 * 1152);
+    EXPECT_EQ(core.positionBase.load(), 38 * 1152);
 }
 
 TEST(MpegEngine, DamagedAndTruncatedFilesPlayToTheirEnd) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "MpegTestUtil.h"
+#include "sources/mpeg/MpegFrameTable.h"
 #include "sources/mpeg/MpegHeader.h"
 
 namespace tl {
@@ -76,6 +82,113 @@ TEST(MpegHeader, TablesFollowThePublishedValues) {
     }
     EXPECT_EQ(kMpegSampleRates[2][2], 8000);
     EXPECT_EQ(kMpegSampleRates[1][1], 24000);
+}
+
+// Every bit rate, sample rate, layer, version and padding a header can carry, against the
+// published tables (ISO/IEC 11172-3 and 13818-3, typed here as they are printed, one row per
+// layer) and the frame length the standards define: slots of 4 bytes in Layer I, of 1 byte in the
+// others; a frame of Layer III below 32 kHz carries half the samples and so half the slots.
+TEST(MpegHeader, EveryTableEntryGivesThePublishedRateAndFrameLength) {
+    const int mpeg1[3][14] = {
+        {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},   // Layer I
+        {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},      // Layer II
+        {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},       // Layer III
+    };
+    const int lsf[3][14] = {
+        {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},      // Layer I
+        {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},           // Layer II
+        {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},           // Layer III
+    };
+    const int rates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    // Version bits 20-19 of the header: 11 MPEG-1, 10 MPEG-2, 00 MPEG-2.5.
+    const uint8_t versionBits[3] = {0x18, 0x10, 0x00};
+    int checked = 0;
+    for (int v = 0; v < 3; ++v) {
+        for (int layer = 1; layer <= 3; ++layer) {
+            for (int index = 1; index <= 14; ++index) {
+                for (int sr = 0; sr < 3; ++sr) {
+                    for (int pad = 0; pad < 2; ++pad) {
+                        const int kbps = v == 0 ? mpeg1[layer - 1][index - 1] : lsf[layer - 1][index - 1];
+                        const int rate = rates[v][sr];
+                        const int64_t bits = int64_t{kbps} * 1000;
+                        int samples, length;
+                        if (layer == 1) {
+                            samples = 384;
+                            length = static_cast<int>((bits * 12 / rate + pad) * 4);
+                        } else if (layer == 3 && v != 0) {
+                            samples = 576;
+                            length = static_cast<int>(bits * 72 / rate + pad);
+                        } else {
+                            samples = 1152;
+                            length = static_cast<int>(bits * 144 / rate + pad);
+                        }
+                        const uint8_t h[4] = {0xFF, uint8_t(0xE0 | versionBits[v] | ((4 - layer) << 1) | 1),
+                                              uint8_t((index << 4) | (sr << 2) | (pad << 1)), 0xC0};
+                        SCOPED_TRACE(testing::Message() << "version " << v + 1 << " layer " << layer << " index "
+                                                        << index << " rate " << rate << " padding " << pad);
+                        StreamFormat f;
+                        ASSERT_TRUE(ParseHeader(h, f));
+                        EXPECT_EQ(f.version, v + 1);
+                        EXPECT_EQ(f.layer, layer);
+                        EXPECT_EQ(f.kbps, kbps);
+                        EXPECT_EQ(f.sampleRate, rate);
+                        EXPECT_EQ(f.samplesPerFrame, samples);
+                        EXPECT_EQ(f.frameBytes, length);
+                        EXPECT_EQ(f.channels, 1);
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 3 * 3 * 14 * 3 * 2);
+}
+
+// The same tables against an independent reader: lame writes constant-bit-rate files at every
+// Layer III bit rate of each version, and ffprobe's packet sizes must be the frame lengths our
+// walk finds, frame by frame (lame's "Info" frame, which ffprobe does not count as a packet,
+// aside).
+TEST(MpegHeader, FrameLengthsMatchFfprobeAtEveryLayer3BitRate) {
+    mpegtest::TempDir dir;
+    const std::string src = dir.File("src.wav");
+    ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 1 '" + src + "' synth 0.3 pinknoise vol 0.3 2>/dev/null").c_str()), 0);
+    const struct { const char* resample; std::vector<int> kbps; } versions[] = {
+        {"44.1", {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {"22.05", {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+        {"11.025", {8, 16, 24, 32, 40, 48, 56, 64}},   // lame goes no higher at MPEG-2.5 rates
+    };
+    for (const auto& v : versions) {
+        for (int kbps : v.kbps) {
+            SCOPED_TRACE(testing::Message() << v.resample << " kHz " << kbps << " kbit/s");
+            const std::string mp3 = dir.File("f.mp3");
+            const std::string cmd = "lame --quiet --noreplaygain -m m --resample " + std::string(v.resample) + " -b " +
+                                    std::to_string(kbps) + " '" + src + "' '" + mp3 + "'";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+            const std::string sizes = dir.File("sizes.txt");
+            ASSERT_EQ(std::system(("ffprobe -v error -select_streams a -show_entries packet=size -of csv=p=0 '" + mp3 +
+                                   "' > '" + sizes + "'").c_str()), 0);
+            auto text = mpegtest::ReadAll(sizes);
+            for (auto& c : text) c = c == ',' ? ' ' : c;   // some lines end with an empty field
+            std::istringstream in(std::string(text.begin(), text.end()));
+            std::vector<int64_t> expected;
+            for (int64_t n; in >> n;) expected.push_back(n);
+
+            FileReader file;
+            ASSERT_TRUE(file.Open(mpegtest::U16(mp3)));
+            MpegFrameTable table;
+            ASSERT_TRUE(WalkFrames(file, 0, file.Size(), table));
+            ASSERT_FALSE(table.Empty());
+            EXPECT_EQ(table.format.kbps, kbps);
+            std::vector<int64_t> lengths;
+            for (size_t i = 0; i + 1 < table.offsets.size(); ++i) lengths.push_back(table.offsets[i + 1] - table.offsets[i]);
+            lengths.push_back(file.Size() - table.offsets.back());
+            // The walk's frames after the "Info" frame (when lame wrote one) are ffprobe's packets.
+            ASSERT_GE(lengths.size(), expected.size());
+            const std::vector<int64_t> tail(lengths.end() - static_cast<long>(expected.size()), lengths.end());
+            EXPECT_EQ(tail, expected);
+            EXPECT_LE(lengths.size() - expected.size(), 1u);
+        }
+    }
 }
 
 }  // namespace

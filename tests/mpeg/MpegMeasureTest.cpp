@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "MpegTestUtil.h"
@@ -45,13 +46,14 @@ TEST(MpegMeasure, FixturesByEstimateAndByScan) {
         {"vbr.mp3", {{1, 3, 2, 44100, 111, 345, 1152}, 40 * 1152}, {{1, 3, 2, 44100, 103, 337, 1152}, 41 * 1152}},
         // 4284 / 104 = 41 frames (no Info frame: lame leaves it out of frames this small).
         {"mpeg2-22k.mp3", {{2, 3, 1, 22050, 32, 104, 576}, 41 * 576}, {{2, 3, 1, 22050, 32, 104, 576}, 41 * 576}},
-        // The Xing header sits at 4 + 9, the lookup at 4 + 17: missed, so 2520 / 288 = 8 frames;
-        // the scan finds all 17 (280 kbit/s in all: 16 on average).
-        {"mpeg25-8k.mp3", {{3, 3, 1, 8000, 32, 288, 576}, 8 * 576}, {{3, 3, 1, 8000, 16, 148, 576}, 17 * 576}},
+        // The Xing header sits at 4 + 9, the lookup at 4 + 17: missed. The first frames change bit
+        // rate, so no estimate from the first one would hold and the estimate walks them all too:
+        // 17 frames, 280 kbit/s in all (16 on average).
+        {"mpeg25-8k.mp3", {{3, 3, 1, 8000, 16, 148, 576}, 17 * 576}, {{3, 3, 1, 8000, 16, 148, 576}, 17 * 576}},
         {"layer2.mp2", {{1, 2, 2, 44100, 96, 313, 1152}, 39 * 1152}, {{1, 2, 2, 44100, 96, 313, 1152}, 39 * 1152}},
-        // ID3v2 tag of 527 bytes in front and ID3v1 behind: the estimate counts them as frames
-        // (5251 / 208 = 25); the scan takes back the last frame, which is followed by "TAG".
-        {"id3v2.mp3", {{1, 3, 2, 44100, 64, 208, 1152}, 25 * 1152}, {{1, 3, 2, 44100, 64, 208, 1152}, 21 * 1152}},
+        // ID3v2 tag of 527 bytes in front and ID3v1 behind: neither counts as audio, so the
+        // estimate gives (5251 - 527 - 128) / 208.98 = 21.99, 22 frames, and the scan all 22.
+        {"id3v2.mp3", {{1, 3, 2, 44100, 64, 208, 1152}, 22 * 1152}, {{1, 3, 2, 44100, 64, 208, 1152}, 22 * 1152}},
         // 104 bytes of RIFF header in front: 4492 / 208 = 21.
         {"riff-wave.wav", {{1, 3, 2, 44100, 64, 208, 1152}, 21 * 1152}, {{1, 3, 2, 44100, 64, 208, 1152}, 21 * 1152}},
     };
@@ -205,6 +207,66 @@ TEST(MpegMeasure, ScanTakesAFrameBackOnlyOnce) {
     EXPECT_EQ(m.totalSamples, 11 * 1152);
     EXPECT_EQ(m.format.frameBytes, (208 + 10 * 417) / 11);
     EXPECT_EQ(m.format.kbps, 122);   // (64 + 1280) / 11 = 122.2
+}
+
+// lame's VBR files carry their Xing header after the side information, whose size depends on the
+// version and the channel count: 32 (MPEG-1 stereo), 17 (MPEG-1 mono, MPEG-2 stereo), 9 (MPEG-2
+// mono). The header's count leaves out its own frame, which the walk counts; a missed header would
+// leave the length to a walk or a guess.
+TEST(MpegMeasure, XingHeaderFoundForMonoAndStereoOfBothVersions) {
+    TempDir dir;
+    const std::string src = dir.File("src.wav");
+    ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 2 '" + src + "' synth 2 pinknoise pinknoise vol 0.3 2>/dev/null").c_str()), 0);
+    const struct { const char* name; const char* lame; int version, channels; } cases[] = {
+        {"mpeg1 stereo", "-m j", 1, 2},
+        {"mpeg1 mono", "-m m", 1, 1},
+        {"mpeg2 stereo", "-m j --resample 22.05", 2, 2},
+        {"mpeg2 mono", "-m m --resample 22.05", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mp3 = dir.File("v.mp3");
+        ASSERT_EQ(std::system(("lame --quiet --noreplaygain -V 5 " + std::string(c.lame) + " '" + src + "' '" + mp3 + "'").c_str()), 0);
+        FileReader f;
+        ASSERT_TRUE(f.Open(mpegtest::U16(mp3)));
+        MpegLength estimate, scan;
+        ASSERT_TRUE(MeasureByEstimate(f, estimate));
+        ASSERT_TRUE(MeasureByScan(f, scan));
+        EXPECT_EQ(estimate.format.version, c.version);
+        EXPECT_EQ(estimate.format.channels, c.channels);
+        EXPECT_TRUE(estimate.fromVbrHeader);
+        EXPECT_EQ(estimate.totalSamples, scan.totalSamples - scan.format.samplesPerFrame);
+    }
+}
+
+// Frame headers inside an ID3v2 tag (a picture can hold anything) are never taken for frames: the
+// tag is skipped by its declared size, also when a second tag follows the first.
+TEST(MpegMeasure, FramesInsideLeadingTagsAreNotAudio) {
+    const uint8_t at48k[4] = {0xFF, 0xFB, 0x94, 0x64};   // 384 bytes, another stream
+    auto fake = Frames(at48k, 30);
+    std::vector<uint8_t> bytes = {'I', 'D', '3', 3, 0, 0};
+    const auto size = static_cast<uint32_t>(fake.size());
+    for (int shift : {21, 14, 7, 0}) bytes.push_back(static_cast<uint8_t>((size >> shift) & 0x7F));
+    bytes.insert(bytes.end(), fake.begin(), fake.end());
+    const std::vector<uint8_t> second = {'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 4, 0xFF, 0xFB, 0x90, 0x64,
+                                         '3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, 4};
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    const size_t audio = bytes.size();
+    auto real = Frames(kMpeg1Stereo, 50);
+    bytes.insert(bytes.end(), real.begin(), real.end());
+    for (bool scan : {false, true}) {
+        SCOPED_TRACE(scan ? "scan" : "estimate");
+        MpegLength m;
+        ASSERT_TRUE(Measure(bytes, scan, m));
+        EXPECT_EQ(m.format.sampleRate, 44100);
+        EXPECT_EQ(m.firstFrame, static_cast<int64_t>(audio));
+        EXPECT_EQ(m.totalSamples, 50 * 1152);
+    }
+    // A tag that claims more than the file holds leaves no audio.
+    bytes[6] = 0x7F;
+    MpegLength m;
+    EXPECT_FALSE(Measure(bytes, false, m));
+    EXPECT_FALSE(Measure(bytes, true, m));
 }
 
 TEST(MpegMeasure, XingCountLargerThanTheFileIsIgnored) {

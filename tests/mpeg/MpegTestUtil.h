@@ -88,9 +88,11 @@ private:
 };
 
 // Runs the decode pass over a whole file the way the source does: blocks of `block` bytes, the
-// unconsumed tail carried over, guard bytes at the end.
+// unconsumed tail carried over, guard bytes at the end; the output of frames that start in the
+// first `discard` bytes thrown away.
 inline std::vector<int16_t> DecodeBytes(const std::vector<uint8_t>& file, const StreamFormat& stream,
-                                        MpegDecodeStep& decoder, size_t block = 16384, uint32_t outBuffer = 4608) {
+                                        MpegDecodeStep& decoder, size_t block = 16384, uint32_t outBuffer = 4608,
+                                        size_t discard = 0) {
     MemoryTarget out(outBuffer);
     std::vector<uint8_t> held;
     size_t pos = 0;
@@ -100,9 +102,10 @@ inline std::vector<int16_t> DecodeBytes(const std::vector<uint8_t>& file, const 
         pos += n;
         const bool atEnd = n == 0;
         if (atEnd) held.insert(held.end(), MAD_BUFFER_GUARD, 0);
-        const DecodePassResult r = RunMpegDecodePass(held.data(), held.size(), stream, decoder, out);
+        const DecodePassResult r = RunMpegDecodePass(held.data(), held.size(), stream, decoder, out, discard);
         if (r.end != DecodePassResult::kNeedInput || atEnd) break;
         held.erase(held.begin(), held.begin() + static_cast<long>(r.consumed));
+        discard -= std::min(discard, r.consumed);
     }
     out.Flush();
     return ToSamples(out.pcm);

@@ -205,7 +205,7 @@ struct SeekCost {
 
 // Open, then two seeks: the first builds the frame table, the second only looks it up.
 SeekCost SeekTimes(const std::string& path) {
-    tl::PlayerEngine engine([] { return std::unique_ptr<tl::AudioDevice>(); });
+    tl::PlayerEngine engine(tl::BuiltInFormats(), [] { return std::unique_ptr<tl::AudioDevice>(); });
     SeekCost c;
     auto t0 = Clock::now();
     if (!engine.OpenFile(tl::PathFromNative(path))) return c;

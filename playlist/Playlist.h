@@ -123,6 +123,9 @@ public:
     // Fills the playlist from the default playlist and restores the resume point (the start-up
     // without paths). Does nothing when "SaveDefPlayList" is off.
     void StartFromDefaultPlaylist(const std::u16string& defaultPath);
+    // The default playlist existed at start but could not be read: the exit step must not
+    // replace it with what this session holds.
+    bool DefaultPlaylistUnreadable() const { return defaultUnreadable_; }
     // At exit: the resume values (when "Resume" is on), then the player is stopped and closed.
     void RecordResumePoint();
     void ClosePlayer();
@@ -168,7 +171,7 @@ private:
     int32_t current_ = -1;
     bool lastOpenOk_ = false;
     int32_t failedCount_ = 0;          // entries with their failed flag set
-    std::u16string unreadableDefault_; // the default playlist when it existed but could not be read
+    bool defaultUnreadable_ = false;
     // Count of entries per case-folded path, so the duplicate check is not a scan of the list.
     std::unordered_map<std::u16string, int32_t> pathCount_;
     std::minstd_rand random_;

@@ -66,7 +66,6 @@ bool Playlist::LoadPlaylist(const std::u16string& path) {
 }
 
 bool Playlist::SavePlaylist(const std::u16string& path) {
-    if (!unreadableDefault_.empty() && path == unreadableDefault_) return false;
     if (entries_.Empty()) {
         // An empty playlist leaves no file behind.
         return unlink(PathToNative(path).c_str()) == 0 || errno == ENOENT;

@@ -34,7 +34,7 @@ void Playlist::StartFromDefaultPlaylist(const std::u16string& defaultPath) {
     if (settings_.saveDefPlayList == 0) return;
     // Holding the current index at 0 keeps the adds from opening the first entry.
     current_ = 0;
-    if (!LoadPlaylist(defaultPath)) unreadableDefault_ = defaultPath;
+    defaultUnreadable_ = !LoadPlaylist(defaultPath);
     current_ = -1;
     if (settings_.resume == 1 && settings_.resumeTrack != -1 && settings_.resumeTrack < entries_.Count()) {
         OpenEntry(settings_.resumeTrack);

@@ -100,7 +100,8 @@ void PlayerCore::Exit(const ExitOptions& options) {
     exited_ = true;
     if (!options.keepDefaultPlaylist) playlist_.RecordResumePoint();
     playlist_.ClosePlayer();
-    if (!options.keepDefaultPlaylist && settings_.saveDefPlayList == 1) {
+    if (!options.keepDefaultPlaylist && settings_.saveDefPlayList == 1 &&
+        !playlist_.DefaultPlaylistUnreadable()) {
         EnsureFolder(DataFolder());
         playlist_.SavePlaylist(DefaultPlaylistPath());
     }

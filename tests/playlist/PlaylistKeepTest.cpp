@@ -80,18 +80,14 @@ TEST_F(KeepTest, AbsentEntriesOfTheDefaultPlaylistStayInTheListAndTheFile) {
     EXPECT_FALSE(list.AddEntry(u"/media/usb/other.mp3"));
 }
 
-TEST_F(KeepTest, ADefaultPlaylistThatCouldNotBeReadIsNeverOverwritten) {
+TEST_F(KeepTest, ADefaultPlaylistThatCouldNotBeReadIsMarkedSoExitKeepsIt) {
     // Larger than the reader accepts: it exists, but nothing of it was read.
     const std::string defaultPath = dir.File("Cadenzo.m3u", "#EXTM3U\n/music/a.mp3\n");
     ASSERT_EQ(truncate(defaultPath.c_str(), 32 << 20), 0);
     list.StartFromDefaultPlaylist(U(defaultPath));
     EXPECT_EQ(list.Count(), 0);
-    ASSERT_TRUE(list.AddEntry(U(dir.File("b.mp3"))));
-    EXPECT_FALSE(list.SavePlaylist(U(defaultPath)));
+    EXPECT_TRUE(list.DefaultPlaylistUnreadable());
     EXPECT_EQ(std::filesystem::file_size(defaultPath), 32u << 20);
-    EXPECT_EQ(ReadBytes(defaultPath).substr(0, 8), "#EXTM3U\n");
-    // Another file can still be saved.
-    EXPECT_TRUE(list.SavePlaylist(U(dir.path() + "/other.m3u")));
 
     // A default playlist that does not exist yet is simply written.
     FakePlayer p;
@@ -99,6 +95,7 @@ TEST_F(KeepTest, ADefaultPlaylistThatCouldNotBeReadIsNeverOverwritten) {
     Playlist fresh{p, l, settings};
     const std::string newPath = dir.path() + "/new/Cadenzo.m3u";
     fresh.StartFromDefaultPlaylist(U(newPath));
+    EXPECT_FALSE(fresh.DefaultPlaylistUnreadable());
     ASSERT_TRUE(fresh.AddEntry(U(dir.File("c.mp3"))));
     dir.Dir("new");
     EXPECT_TRUE(fresh.SavePlaylist(U(newPath)));

@@ -13,7 +13,10 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/AudioDevice.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 #include "settings/Registry.h"
 #include "settings/RegistryFile.h"
@@ -363,6 +366,34 @@ TEST_F(PlayerCoreTest, TypedUrlsAndSaveNowWriteThroughTheOneRegistryFile) {
     EXPECT_EQ(fresh.Data().GetDword(kMainKey, u"Repeat"), 1u);
     // The history written earlier is still there: both went through the same file.
     EXPECT_EQ(ReadUrlHistory(fresh.Data()), (std::vector<std::u16string>{u"http://radio.example/live"}));
+}
+
+// --- the exit step and the default playlist
+
+TEST_F(PlayerCoreTest, ExitKeepsADefaultPlaylistThatCouldNotBeReadButSavesOnRequest) {
+    core_.LoadSettings();
+    const std::string listPath = Utf16ToUtf8(DefaultPlaylistPath());
+    // Larger than the reader accepts: it exists, but nothing of it was read.
+    test::TempHome::WriteFile(listPath, "#EXTM3U\n/music/a.mp3\n");
+    ASSERT_EQ(truncate(listPath.c_str(), 32 << 20), 0);
+    WritePcmWav(Path("music/one.wav"), 100);
+    core_.Start({});
+    ASSERT_TRUE(core_.List().AddEntry(Utf8ToUtf16(Path("music/one.wav"))));
+    core_.Exit({});
+    EXPECT_EQ(std::filesystem::file_size(listPath), 32u << 20);
+    EXPECT_EQ(test::TempHome::ReadFile(listPath).substr(0, 8), "#EXTM3U\n");
+    // A save the user asks for still writes there.
+    EXPECT_TRUE(core_.List().SavePlaylist(DefaultPlaylistPath()));
+    EXPECT_LT(std::filesystem::file_size(listPath), 4096u);
+}
+
+TEST_F(PlayerCoreTest, ExitWritesTheDefaultPlaylistItStartedFrom) {
+    core_.LoadSettings();
+    WritePcmWav(Path("music/one.wav"), 100);
+    core_.Start({});
+    ASSERT_TRUE(core_.List().AddEntry(Utf8ToUtf16(Path("music/one.wav"))));
+    core_.Exit({});
+    EXPECT_NE(test::TempHome::ReadFile(Utf16ToUtf8(DefaultPlaylistPath())).find("one.wav"), std::string::npos);
 }
 
 }  // namespace

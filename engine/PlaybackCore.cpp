@@ -46,13 +46,51 @@ void PlaybackCore::ApplyPreamp(uint8_t* data, uint32_t bytes) const {
     WaveOutput::ApplyGain(data, bytes, bitsPerSample, gain);
 }
 
-bool PlaybackCore::HandlePendingSeek(bool keepChorus) {
-    if (!seekPending.load(kRelaxed)) return false;
+void PlaybackCore::Ready(const SourceInfo& info) {
+    format = info.format;
+    totalSamples = info.totalSamples;
+    bitsPerSample = info.bitsPerSample;
+    runsEqualizer = info.runsEqualizer;
+    keepChorusOnSeek = info.keepChorusOnSeek;
+    sourceType.store(info.type, kRelaxed);
+    ready = true;
+}
+
+void PlaybackCore::ForgetTrack() {
+    format = StreamFormat{};
+    totalSamples = 0;
+    bitsPerSample = 16;
+    runsEqualizer = false;
+    keepChorusOnSeek = false;
+    ready = false;
+    sourceType.store(kSourceNone, kRelaxed);
+}
+
+DecoderCommand PlaybackCore::GetCommand() {
+    if (stopRequested.load(kRelaxed)) return DecoderCommand::kStop;
+    if (seekPending.load(kRelaxed)) return DecoderCommand::kSeek;
+    if (endSilence.load(kRelaxed)) return DecoderCommand::kEnd;
+    return DecoderCommand::kNone;
+}
+
+void PlaybackCore::SeekLanded(int64_t first) {
+    seekPending.store(true, kRelaxed);
+    // What is heard next starts with the kept sample, so the position counts from it.
+    positionBase.store(first, kRelaxed);
+    output.Reset();
+    // A seek to the beginning trims leading silence again and is not faded in.
+    atTrackStart.store(first == 0, kRelaxed);
+    samplesSubmitted.store(0, kRelaxed);
+    endSilence.store(false, kRelaxed);
+}
+
+void PlaybackCore::SeekDone() {
+    if (!seekPending.load(kRelaxed)) return;
     if (state.load(kRelaxed) == kPlaying) awaitingPrebuffer.store(true, kRelaxed);
     reverb.Clear();
     echo.Clear();
     bass.Clear();
-    if (!keepChorus) chorus.Reset();
+    if (!keepChorusOnSeek) chorus.Reset();
     output.Reset();
     current = nullptr;   // its data belongs to the old position
     bytesFree = 0;
@@ -60,7 +98,38 @@ bool PlaybackCore::HandlePendingSeek(bool keepChorus) {
     endSilence.store(false, kRelaxed);
     seekPending.store(false, kRelaxed);
     SetCurrentThreadPriority(kPrefillPriority);
-    return true;
+}
+
+std::span<uint8_t> PlaybackCore::GetSpace(uint32_t minBytes) {
+    if (!current || bytesFree < minBytes) {
+        if (current) SubmitCurrent();
+        TakeFreeBuffer();
+        if (!current) return {};
+        // A buffer taken while a stop or seek arrived is kept; the command is answered first.
+        if (stopRequested.load(kRelaxed) || seekPending.load(kRelaxed)) return {};
+    }
+    return {CurrentWritePos(), bytesFree};
+}
+
+void PlaybackCore::Commit(uint32_t bytes) {
+    if (!current) return;
+    bytes = std::min(bytes, bytesFree);
+    if (!runsEqualizer) ApplyPreamp(CurrentWritePos(), bytes);
+    bytesFree -= bytes;
+}
+
+void PlaybackCore::SubmitOrReturnCurrent() {
+    if (!current) return;
+    if (bytesFree < bufferSize) {
+        SubmitCurrent();
+        return;
+    }
+    WaveHeader* h = current;
+    current = nullptr;
+    bytesFree = 0;
+    h->bufferLength = 0;
+    h->bytesRecorded = 0;
+    output.Queue(h);   // back to the free pool, unplayed
 }
 
 void PlaybackCore::SubmitBuffer(WaveHeader* header, uint32_t n) {

@@ -1,18 +1,20 @@
 #pragma once
-// The engine's playback state that the sources share, and the buffer pipeline every decoded
-// buffer passes through: silence trimming, effects, the level message, the device queue and the
-// prebuffer check. PlayerEngine owns one; each source gets a reference at construction.
+// The engine's playback state and the buffer pipeline every decoded buffer passes through:
+// silence trimming, effects, the level message, the device queue and the prebuffer check.
+// PlayerEngine owns one; it is the client every source is bound to (engine/DecoderClient.h), and
+// the sources see only that side of it.
 //
 // Flags written by one thread and polled by another are relaxed atomics (word-sized fields on the
 // handheld). The decode thread is the only writer of current/bytesFree and samplesSubmitted.
 #include <atomic>
 #include <cstdint>
-#include <string>
+#include <span>
 
 #include "effects/BassBoost.h"
 #include "effects/Chorus3D.h"
 #include "effects/DelayEffect.h"
 #include "effects/Surround.h"
+#include "engine/DecoderClient.h"
 #include "engine/FileReader.h"
 #include "engine/Types.h"
 #include "engine/WaveOutput.h"
@@ -21,9 +23,21 @@
 
 namespace tl {
 
-class PlaybackCore {
+class PlaybackCore final : public DecoderClient {
 public:
     explicit PlaybackCore(WaveOutput::DeviceFactory factory);
+
+    // --- the source's client (see DecoderClient for threads)
+    void Ready(const SourceInfo& info) override;
+    const OutputOptions& Options() const override { return options; }
+    void UpdateLength(int64_t samples) override { totalSamples = samples; }
+    FileReader& Input() override { return file; }
+    CountedLock& InputLock() override { return decoderLock; }
+    DecoderCommand GetCommand() override;
+    void SeekDone() override;
+    std::span<uint8_t> GetSpace(uint32_t minBytes) override;
+    void Commit(uint32_t bytes) override;
+    void Flush() override { SubmitCurrent(); }
 
     // --- owned parts on the audio path
     FileReader file;
@@ -35,11 +49,13 @@ public:
     WaveOutput output;
     CountedLock decoderLock;
 
-    // --- the open track (written on the user-interface thread while stopped)
-    std::u16string path;
+    // --- the open track (written on the user-interface thread while stopped, from Ready)
     StreamFormat format;
     int64_t totalSamples = 0;
     int bitsPerSample = 16;
+    bool runsEqualizer = false;
+    bool keepChorusOnSeek = false;
+    bool ready = false;                 // Ready was called since the last ForgetTrack
     std::atomic<int32_t> sourceType{kSourceNone};
     OutputOptions options;
 
@@ -66,18 +82,22 @@ public:
     // Sets the state and posts WM_PLAYER_STATE when it changed.
     void ChangeState(PlayState s, bool error = false);
 
-    // --- what sources call from Run
+    // Forgets the open track's fields (engine, on close).
+    void ForgetTrack();
+    // The seek the source has landed: first = the first sample kept. User-interface thread,
+    // decoder lock held.
+    void SeekLanded(int64_t first);
+
+    // --- the decode thread's buffer handling
     // Waits for a free ring buffer and makes it current (bytesFree = bufferSize).
     void TakeFreeBuffer();
     uint8_t* CurrentWritePos() const { return current->data + (bufferSize - bytesFree); }
     // Hands the current buffer with its filled bytes to the pipeline and forgets it.
     void SubmitCurrent();
+    // Gives an untouched current buffer back unplayed (end of data), or submits a filled one.
+    void SubmitOrReturnCurrent();
     // The buffer pipeline; n valid bytes.
     void SubmitBuffer(WaveHeader* header, uint32_t n);
-    // Rule 6 of the source contract; call under decoderLock. True when a pending seek was handled
-    // (the source then resets its own decoder state). keepChorus: the converted-WAV path leaves the
-    // 3D chorus alone.
-    bool HandlePendingSeek(bool keepChorus = false);
     // The equaliser preamp on fresh PCM (no-op when the equaliser is off or the gain is 256).
     void ApplyPreamp(uint8_t* data, uint32_t bytes) const;
     // The prebuffer is full (or can fill no further): starts the paused device and goes back to

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <optional>
 #include <system_error>
 
 #include "engine/Source.h"
@@ -59,13 +60,17 @@ bool PlayerEngine::OpenFile(const std::u16string& path) {
     Close();
     core_.atTrackStart.store(true, kRelaxed);
     for (auto& b : builtins_) {
-        if (b.source->Open(path)) {
-            source_ = b.source.get();
-            core_.sourceType.store(b.format->type, kRelaxed);
-            core_.bitsPerSample = source_->BitsPerSample();
-            return true;
+        core_.ForgetTrack();
+        if (!b.source->Open(path)) continue;
+        if (!core_.ready) {   // accepted without telling its format: nothing to open a device with
+            b.source->Close();
+            core_.file.Close();
+            continue;
         }
+        source_ = b.source.get();
+        return true;
     }
+    core_.ForgetTrack();
     return false;
 }
 
@@ -75,10 +80,7 @@ void PlayerEngine::Close() {
     for (auto& b : builtins_) b.source->Close();
     core_.file.Close();
     source_ = nullptr;
-    core_.format = StreamFormat{};
-    core_.totalSamples = 0;
-    core_.path.clear();
-    core_.sourceType.store(kSourceNone, kRelaxed);
+    core_.ForgetTrack();
 }
 
 void PlayerEngine::ReapFinishedThread() {
@@ -152,11 +154,12 @@ bool PlayerEngine::Seek(int64_t ms) {
     if (ms < 0) ms = 0;
     if (ms >= GetDuration()) return false;
     if (core_.sourceType.load(kRelaxed) == kSourceStream) return false;
-    if (!source_->Seek(ms)) return false;   // a failed seek changes nothing
-    // A seek to the beginning trims leading silence again and is not faded in.
-    core_.atTrackStart.store(core_.positionBase.load(kRelaxed) == 0, kRelaxed);
-    core_.samplesSubmitted.store(0, kRelaxed);
-    core_.endSilence.store(false, kRelaxed);
+    const int rate = core_.format.sampleRate;
+    if (rate <= 0) return false;
+    const auto frame = static_cast<int64_t>(static_cast<double>(rate) * static_cast<double>(ms) * 0.001);
+    const std::optional<int64_t> landed = source_->Seek(frame);
+    if (!landed) return false;   // a failed seek changes nothing
+    core_.SeekLanded(*landed);
     return true;
 }
 

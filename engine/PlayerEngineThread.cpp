@@ -64,7 +64,7 @@ bool PlayerEngine::PrepareOutput() {
 
 bool PlayerEngine::FinishPlayback(bool drain, bool error) {
     if (drain) {
-        if (core_.current) core_.SubmitCurrent();
+        core_.SubmitOrReturnCurrent();
         bool stopped = false;
         while (!core_.output.IsDrained()) {
             {

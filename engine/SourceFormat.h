@@ -14,8 +14,8 @@
 
 namespace tl {
 
+class DecoderClient;
 class FileReader;
-class PlaybackCore;
 class Source;
 
 struct FormatExtension {
@@ -30,9 +30,9 @@ struct SourceFormat {
     bool (*probe)(FileReader& file) = nullptr;
     // The tags of a file the probe accepted, read from the same reader. Null: the type has none.
     bool (*readTags)(FileReader& file, TrackTagInfo& out) = nullptr;
-    // The source of this type, bound to the engine's playback core. Null: recognised by name only
+    // The source of this type, bound to the engine's client. Null: recognised by name only
     // (offered for adding and associations) until its decoder exists.
-    std::unique_ptr<Source> (*make)(PlaybackCore& core) = nullptr;
+    std::unique_ptr<Source> (*make)(DecoderClient& client) = nullptr;
     // Hands the equaliser record to a source that runs the bands itself. Null: the source takes
     // only the preamp, from the core.
     void (*setEqualizer)(Source& source, const EqualizerSettings& s) = nullptr;

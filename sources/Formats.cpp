@@ -26,8 +26,8 @@ bool ProbeWav(FileReader& file) {
     return ProbeWavFormat(in);
 }
 
-std::unique_ptr<Source> MakeMpeg(PlaybackCore& core) { return std::make_unique<MpegSource>(core); }
-std::unique_ptr<Source> MakeWav(PlaybackCore& core) { return std::make_unique<WavSource>(core); }
+std::unique_ptr<Source> MakeMpeg(DecoderClient& client) { return std::make_unique<MpegSource>(client); }
+std::unique_ptr<Source> MakeWav(DecoderClient& client) { return std::make_unique<WavSource>(client); }
 
 void MpegEqualizer(Source& source, const EqualizerSettings& s) { static_cast<MpegSource&>(source).SetEqualizer(s); }
 

@@ -5,15 +5,14 @@
 // any leading tags and stop where trailing tags begin; a seek lands on the frame that holds the
 // wanted time, found in a table of frame offsets.
 //
-// Threads (the source contract of engine/Source.h): Open, Close and Tags on the user-interface
-// thread inside the engine lock; Seek there inside the engine and decoder locks; Run on the decode
-// thread, which holds the decoder lock only around the seek check and the file read, so decoding
-// runs outside it; PrepareRun, ReleaseRun and Rewind on the decode thread.
+// Threads (engine/Source.h): Run holds the client's input lock only around the command check and
+// the file read, so decoding runs outside it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "engine/PlaybackCore.h"
+#include "engine/DecoderClient.h"
 #include "engine/Source.h"
 #include "sources/mpeg/MpegDecoderHolder.h"
 #include "sources/mpeg/MpegFrameTable.h"
@@ -22,15 +21,15 @@ namespace tl {
 
 class MpegSource final : public Source {
 public:
-    MpegSource(PlaybackCore& core, MpegDecoderHolder& holder) : core_(core), holder_(holder) {}
+    MpegSource(DecoderClient& client, MpegDecoderHolder& holder) : client_(client), holder_(holder) {}
     // With a decoder holder of its own (the engine's source, made from the format table).
-    explicit MpegSource(PlaybackCore& core)
-        : ownHolder_(std::make_unique<MpegDecoderHolder>()), core_(core), holder_(*ownHolder_) {}
+    explicit MpegSource(DecoderClient& client)
+        : ownHolder_(std::make_unique<MpegDecoderHolder>()), client_(client), holder_(*ownHolder_) {}
     ~MpegSource() override { Close(); }
 
     bool Open(const std::u16string& path) override;
     RunResult Run() override;
-    bool Seek(int64_t ms) override;
+    std::optional<int64_t> Seek(int64_t frame) override;
     void Rewind() override;
     void Close() override;
     bool Tags(TrackTagInfo& out) override;
@@ -49,9 +48,12 @@ private:
     bool EnsureFrameTable();
 
     std::unique_ptr<MpegDecoderHolder> ownHolder_;   // before holder_, which may refer to it
-    PlaybackCore& core_;
+    DecoderClient& client_;
     MpegDecoderHolder& holder_;
     bool open_ = false;
+    std::u16string path_;
+    StreamFormat format_;
+    int64_t totalSamples_ = 0;
     int64_t firstFrame_ = 0;      // file offset of the first frame
     int64_t audioEnd_ = 0;        // where the trailing tags begin
     bool lengthFromVbrHeader_ = false;

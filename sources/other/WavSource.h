@@ -2,15 +2,14 @@
 // RIFF/WAVE files. 8- and 16-bit PCM is read straight into the device buffers in its own format;
 // every other format (compressed, float, wider PCM) is converted to PCM through WaveCodec.
 //
-// Threads (the source contract of engine/Source.h): Open and Close on the user-interface thread
-// while stopped; Seek inside the engine and decoder locks; Run on the decode thread, which reads
-// the file only inside the decoder lock and converts outside it; Rewind on the decode thread
-// inside the decoder lock.
+// Threads (engine/Source.h): Run reads the file only inside the client's input lock and converts
+// outside it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/PlaybackCore.h"
+#include "engine/DecoderClient.h"
 #include "engine/Source.h"
 #include "platform/WaveCodec.h"
 #include "sources/other/WavHeader.h"
@@ -19,24 +18,25 @@ namespace tl {
 
 class WavSource final : public Source {
 public:
-    explicit WavSource(PlaybackCore& core) : core_(core) {}
+    explicit WavSource(DecoderClient& client) : client_(client) {}
     ~WavSource() override { Close(); }
 
     bool Open(const std::u16string& path) override;
     RunResult Run() override;
-    bool Seek(int64_t ms) override;
-    void Rewind() override { Seek(0); }
+    std::optional<int64_t> Seek(int64_t frame) override;
+    void Rewind() override;
     void Close() override;
-    int BitsPerSample() const override { return open_ ? header_.out.bits : 16; }
 
     const WavHeader& Header() const { return header_; }
 
 private:
     RunResult RunPcm();
     RunResult RunConverted();
-    bool EnsureStaging();
+    bool EnsureStaging(uint32_t bufferBytes);
+    // Forgets converted output not yet handed out (after a seek or rewind).
+    void DropDecoderState();
 
-    PlaybackCore& core_;
+    DecoderClient& client_;
     WavHeader header_;
     WaveCodec codec_;
     bool open_ = false;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "../engine/EngineTestSupport.h"
@@ -174,7 +175,7 @@ TEST(MpegEngine, SeekPlaysWhatTheWholeFilePlaysFromThatFrame) {
 
 // Every frame of cbr48k.mp3 is 384 bytes long. The source reads from a few frames before the one
 // it lands on (the Layer III frame before it needs up to 511 bytes of main data from the frames
-// before that: two frames here) and reports the landed frame's first sample as the position.
+// before that: two frames here) and answers with the landed frame's first sample.
 TEST(MpegEngine, MpegSourceSeekPositionsTheFile) {
     PlaybackCore core(test::NullFactory());
     MpegDecoderHolder holder;
@@ -188,18 +189,18 @@ TEST(MpegEngine, MpegSourceSeekPositionsTheFile) {
         ASSERT_TRUE(source.Open(mpegtest::U16(MpegFixture("cbr48k.mp3"))));
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.ms << (scan ? " scan" : " estimate"));
-            core.seekPending = false;
-            ASSERT_TRUE(source.Seek(c.ms));
+            const std::optional<int64_t> landed = source.Seek(c.ms * 48);
+            ASSERT_TRUE(landed.has_value());
             EXPECT_EQ(core.file.Seek(0, FileReader::kCurrent), c.readFrom);
-            EXPECT_TRUE(core.seekPending.load());
-            EXPECT_EQ(core.positionBase.load(), c.frame * 1152);
+            EXPECT_EQ(*landed, c.frame * 1152);
+            // The source leaves the engine's seek state alone: the engine owns it.
+            EXPECT_FALSE(core.seekPending.load());
+            EXPECT_EQ(core.positionBase.load(), 0);
         }
-        // Past the last frame: false, and the file stays where it was.
+        // Past the last frame: nothing, and the file stays where it was.
         core.file.Seek(1000, FileReader::kBegin);
-        core.seekPending = false;
-        EXPECT_FALSE(source.Seek(60000));
+        EXPECT_FALSE(source.Seek(60000 * 48).has_value());
         EXPECT_EQ(core.file.Seek(0, FileReader::kCurrent), 1000);
-        EXPECT_FALSE(core.seekPending.load());
     }
 }
 
@@ -250,9 +251,10 @@ TEST(MpegEngine, FirstSeekCorrectsAGuessedLength) {
     MpegSource source(core, holder);
     ASSERT_TRUE(source.Open(mpegtest::U16(path)));
     EXPECT_EQ(core.totalSamples, 290 * 1152);   // (40 * 417 + 100 * 1044) / 417.96 = 289.7
-    ASSERT_TRUE(source.Seek(1000));
+    const std::optional<int64_t> landed = source.Seek(1000 * core.format.sampleRate / 1000);
+    ASSERT_TRUE(landed.has_value());
     EXPECT_EQ(core.totalSamples, 140 * 1152);
-    EXPECT_EQ(core.positionBase.load(), 38 * 1152);
+    EXPECT_EQ(*landed, 38 * 1152);
 }
 
 TEST(MpegEngine, DamagedAndTruncatedFilesPlayToTheirEnd) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Types.h"
+#include "effects/EffectTypes.h"
 #include "platform/Lock.h"
 
 namespace tl {

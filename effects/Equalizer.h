@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/Types.h"
+#include "effects/EffectTypes.h"
 
 namespace tl {
 

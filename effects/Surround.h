@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/Types.h"
+#include "effects/EffectTypes.h"
 
 namespace tl {
 

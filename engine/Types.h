@@ -3,6 +3,10 @@
 // the plug-in boundary, so their layout is fixed (plain 32-bit fields, no padding surprises).
 #include <cstdint>
 
+// Lower layers own these; engine users get them from here as before.
+#include "effects/EffectTypes.h"
+#include "platform/WaveHeader.h"
+
 namespace tl {
 
 enum SourceType : int32_t {
@@ -73,32 +77,6 @@ struct OutputOptions {
     int32_t fade = 0;
     int32_t suppressZeroSamples = 0;
     int32_t alwaysOpenDevice = 0;
-};
-
-struct EqualizerSettings {
-    int32_t enabled = 0;
-    int32_t preamp = 31;
-    int32_t bands[10] = {31, 31, 31, 31, 31, 31, 31, 31, 31, 31};
-};
-static_assert(sizeof(EqualizerSettings) == 48);
-
-struct EffectParams {
-    int32_t enabled = 0;
-    int32_t delay = 0;   // ms; echo and reverb only
-    int32_t rate = 0;    // percent
-};
-
-// The wave buffer header passed between the engine's parts (and across the plug-in interface).
-// bytesRecorded carries the valid length.
-struct WaveHeader {
-    uint8_t* data = nullptr;
-    uint32_t bufferLength = 0;
-    uint32_t bytesRecorded = 0;
-    uintptr_t user = 0;
-    uint32_t flags = 0;
-    uint32_t loops = 0;
-    WaveHeader* next = nullptr;
-    uintptr_t reserved = 0;
 };
 
 }  // namespace tl

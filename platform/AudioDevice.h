@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Types.h"
+#include "platform/WaveHeader.h"
 
 namespace tl {
 

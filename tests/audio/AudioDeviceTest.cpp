@@ -40,7 +40,7 @@ TEST(AudioDeviceChoice, CountsAndMakesDevices) {
     EXPECT_EQ(AudioDeviceCount(null), 1);
     EXPECT_NE(dynamic_cast<NullDevice*>(MakeAudioDevice(null).get()), nullptr);
 
-    AudioDeviceChoice wav = ParseAudioDeviceChoice("wav:" + TempPath("count.wav"));
+    AudioDeviceChoice wav = ParseAudioDeviceChoice("wav:" + UniqueTempPath("count.wav"));
     EXPECT_EQ(AudioDeviceCount(wav), 1);
     EXPECT_NE(dynamic_cast<WavFileDevice*>(MakeAudioDevice(wav).get()), nullptr);
     wav.wavPath = "/nonexistent-folder-for-tunelume/x.wav";
@@ -87,7 +87,7 @@ TEST(AudioDevice, FormatsNoDeviceCanPlayAreRefusedBeforeAnythingStarts) {
         {{-1, 44100, 16}, false}, {{2, 0, 16}, false},  {{2, 44100, 24}, false},
         {{2, 44100, 0}, false},
     };
-    const std::string path = TempPath("refused.wav");
+    const std::string path = UniqueTempPath("refused.wav");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.f.channels << " ch " << c.f.sampleRate << " Hz " << c.f.bits << " bit");
         EXPECT_EQ(c.f.IsPlayable(), c.playable);
@@ -100,7 +100,7 @@ TEST(AudioDevice, FormatsNoDeviceCanPlayAreRefusedBeforeAnythingStarts) {
         EXPECT_EQ(wav.Open(c.f, done.Callback()), want);
         wav.Close();
         // A refused format never reaches the recording.
-        if (!c.playable) EXPECT_TRUE(ReadFile(path).empty());
+        if (!c.playable) EXPECT_TRUE(ReadBytes(path).empty());
         std::remove(path.c_str());
     }
 }
@@ -158,7 +158,7 @@ TEST(NullDevice, PauseHoldsAndResetReturnsEverythingAndStaysPaused) {
 }
 
 TEST(WavFileDevice, FastWritesExactlyWhatItIsGiven) {
-    const std::string path = TempPath("exact.wav");
+    const std::string path = UniqueTempPath("exact.wav");
     WavFileDevice dev(path, true);
     Completions done;
     ASSERT_EQ(dev.Open({2, 22050, 16}, done.Callback()), DeviceOpenResult::Ok);
@@ -176,19 +176,19 @@ TEST(WavFileDevice, FastWritesExactlyWhatItIsGiven) {
     ASSERT_TRUE(WaitUntil([&] { return done.Count() == 5; }));
     EXPECT_EQ(dev.PlayedFrames(), expected.size() / 4);
     dev.Close();
-    const WavFile w = ParseWav(ReadFile(path));
+    const WavFile w = ParseWav(ReadBytes(path));
     ASSERT_TRUE(w.ok);
     EXPECT_TRUE(w.riffSizeMatches);
     EXPECT_EQ(w.tag, 1);
     EXPECT_EQ(w.channels, 2);
-    EXPECT_EQ(w.rate, 22050u);
+    EXPECT_EQ(w.rate, 22050);
     EXPECT_EQ(w.bits, 16);
     EXPECT_EQ(w.blockAlign, 4);
     EXPECT_EQ(w.data, expected);
 }
 
 TEST(WavFileDevice, SameFormatAppendsAndAnotherFormatStartsTheNextFile) {
-    const std::string path = TempPath("tracks.wav");
+    const std::string path = UniqueTempPath("tracks.wav");
     Completions done;
     Bytes one(1000, 11), two(600, 22), three(300, 33), four(200, 44);
     auto play = [&](const PcmFormat& f, Bytes& data) {
@@ -200,7 +200,7 @@ TEST(WavFileDevice, SameFormatAppendsAndAnotherFormatStartsTheNextFile) {
         ASSERT_TRUE(WaitUntil([&] { return done.Count() == before + 1; }));
         dev.Close();
         // Valid after every close.
-        EXPECT_TRUE(ParseWav(ReadFile(dev.CurrentPath())).riffSizeMatches);
+        EXPECT_TRUE(ParseWav(ReadBytes(dev.CurrentPath())).riffSizeMatches);
     };
     play({1, 8000, 16}, one);
     play({1, 8000, 16}, two);
@@ -208,12 +208,12 @@ TEST(WavFileDevice, SameFormatAppendsAndAnotherFormatStartsTheNextFile) {
     play({2, 8000, 8}, four);
     play({1, 8000, 16}, one);
 
-    WavFile first = ParseWav(ReadFile(path));
+    WavFile first = ParseWav(ReadBytes(path));
     ASSERT_TRUE(first.ok);
     Bytes joined = one;
     joined.insert(joined.end(), two.begin(), two.end());
     EXPECT_EQ(first.data, joined);
-    WavFile second = ParseWav(ReadFile(path + ".2.wav"));
+    WavFile second = ParseWav(ReadBytes(path + ".2.wav"));
     ASSERT_TRUE(second.ok);
     EXPECT_EQ(second.channels, 2);
     EXPECT_EQ(second.bits, 8);
@@ -221,13 +221,13 @@ TEST(WavFileDevice, SameFormatAppendsAndAnotherFormatStartsTheNextFile) {
     joined2.insert(joined2.end(), four.begin(), four.end());
     EXPECT_EQ(second.data, joined2);
     // Back to the first format: a third file (the first is never reopened).
-    WavFile third = ParseWav(ReadFile(path + ".3.wav"));
+    WavFile third = ParseWav(ReadBytes(path + ".3.wav"));
     ASSERT_TRUE(third.ok);
     EXPECT_EQ(third.data, one);
 }
 
 TEST(WavFileDevice, VolumeScalesTheRecordingButNotTheCallersBuffer) {
-    const std::string path = TempPath("volume.wav");
+    const std::string path = UniqueTempPath("volume.wav");
     WavFileDevice dev(path, true);
     Completions done;
     ASSERT_EQ(dev.Open({2, 8000, 16}, done.Callback()), DeviceOpenResult::Ok);
@@ -239,13 +239,13 @@ TEST(WavFileDevice, VolumeScalesTheRecordingButNotTheCallersBuffer) {
     ASSERT_TRUE(WaitUntil([&] { return done.Count() == 1; }));
     dev.Close();
     EXPECT_EQ(data, original);
-    const WavFile w = ParseWav(ReadFile(path));
+    const WavFile w = ParseWav(ReadBytes(path));
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(w.data, Pcm16({10000, 5000, -10000, -5000}));
 }
 
 TEST(WavFileDevice, PacedRecordsGapsAsSilenceBetweenBuffers) {
-    const std::string path = TempPath("paced.wav");
+    const std::string path = UniqueTempPath("paced.wav");
     WavFileDevice dev(path, false);
     Completions done;
     ASSERT_EQ(dev.Open({1, 8000, 8}, done.Callback()), DeviceOpenResult::Ok);
@@ -257,7 +257,7 @@ TEST(WavFileDevice, PacedRecordsGapsAsSilenceBetweenBuffers) {
     dev.Write(&hb);
     ASSERT_TRUE(WaitUntil([&] { return done.Count() == 2; }));
     dev.Close();
-    const WavFile w = ParseWav(ReadFile(path));
+    const WavFile w = ParseWav(ReadBytes(path));
     ASSERT_TRUE(w.ok);
     ASSERT_GE(w.data.size(), 800u + 400u);   // at least ~100 ms of gap
     EXPECT_TRUE(std::all_of(w.data.begin(), w.data.begin() + 400, [](uint8_t v) { return v == 200; }));

@@ -1,6 +1,5 @@
 #pragma once
-// Helpers for the audio tests: devices that record or hold what they are given, a small WAV
-// reader, temporary paths.
+// Helpers for the audio tests: devices that record or hold what they are given, samples.
 #include <unistd.h>
 
 #include <atomic>
@@ -17,72 +16,10 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/NullDevice.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wav.h"
 
 namespace tl::test {
-
-using Bytes = std::vector<uint8_t>;
-
-inline std::string TempPath(const std::string& name) {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/tl-audio-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return std::string(d ? d : "/tmp");
-    }();
-    return dir + "/" + name;
-}
-
-inline Bytes ReadFile(const std::string& path) {
-    Bytes out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return out;
-}
-
-inline uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-// A parsed WAV file: its fmt fields, its data, and whether the RIFF size matches the file.
-struct WavFile {
-    bool ok = false;
-    uint16_t tag = 0, channels = 0, bits = 0, blockAlign = 0;
-    uint32_t rate = 0;
-    bool riffSizeMatches = false;
-    Bytes fmtBody;
-    Bytes data;
-};
-
-inline WavFile ParseWav(const Bytes& b) {
-    WavFile w;
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return w;
-    w.riffSizeMatches = Le32(b.data() + 4) + 8 == b.size();
-    size_t pos = 12;
-    bool haveFmt = false;
-    while (pos + 8 <= b.size()) {
-        const uint32_t size = Le32(b.data() + pos + 4);
-        const uint8_t* body = b.data() + pos + 8;
-        const size_t avail = b.size() - pos - 8;
-        if (std::memcmp(b.data() + pos, "fmt ", 4) == 0 && size >= 16 && size <= avail) {
-            w.fmtBody.assign(body, body + size);
-            w.tag = Le16(body);
-            w.channels = Le16(body + 2);
-            w.rate = Le32(body + 4);
-            w.blockAlign = Le16(body + 12);
-            w.bits = Le16(body + 14);
-            haveFmt = true;
-        } else if (std::memcmp(b.data() + pos, "data", 4) == 0) {
-            const size_t n = std::min<size_t>(size, avail);
-            w.data.assign(body, body + n);
-            w.ok = haveFmt;
-            return w;
-        }
-        pos += 8 + size + (size & 1);
-    }
-    return w;
-}
 
 inline Bytes Pcm16(const std::vector<int16_t>& s) {
     Bytes b(s.size() * 2);

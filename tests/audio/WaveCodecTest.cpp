@@ -23,7 +23,7 @@ Bytes Run(const std::string& cmd) {
 
 // A second of two tones, different per channel, encoded by ffmpeg.
 std::string Encode(const std::string& name, const std::string& codec, int rate, int channels) {
-    const std::string path = TempPath(name + ".wav");
+    const std::string path = UniqueTempPath(name + ".wav");
     const std::string expr = channels == 1 ? "0.5*sin(2*PI*440*t)+0.3*sin(2*PI*1234*t)"
                                            : "0.5*sin(2*PI*440*t)+0.3*sin(2*PI*1234*t)|0.7*sin(2*PI*660*t)";
     const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'aevalsrc=" + expr + ":s=" +
@@ -101,7 +101,7 @@ class WaveCodecAgainstFfmpeg : public testing::TestWithParam<CodecCase> {};
 TEST_P(WaveCodecAgainstFfmpeg, DecodesLikeFfmpeg) {
     const CodecCase& c = GetParam();
     const std::string path = Encode(c.name, c.codec, c.rate, c.channels);
-    WavFile w = ParseWav(ReadFile(path));
+    WavFile w = ParseWav(ReadBytes(path));
     ASSERT_TRUE(w.ok);
     ASSERT_EQ(w.tag, c.tag);
     const Bytes expected = FfmpegDecode(path, c.outBits == 8 ? "u8" : "s16le");

@@ -355,7 +355,7 @@ const FadeCase kFades[] = {
 TEST(WaveOutputFade, NormalModeFadesInAfterResetAndCancelStopsIt) {
     for (const FadeCase& c : kFades) {
         SCOPED_TRACE(c.what);
-        const std::string path = TempPath(std::string("fade-normal-") + std::to_string(c.rate) +
+        const std::string path = UniqueTempPath(std::string("fade-normal-") + std::to_string(c.rate) +
                                           "-" + std::to_string(c.bits) + ".wav");
         WaveOutput out(FastWav(path));
         ASSERT_TRUE(out.SetParams(500, false, true));
@@ -372,7 +372,7 @@ TEST(WaveOutputFade, NormalModeFadesInAfterResetAndCancelStopsIt) {
         QueueAll(out, tail);
         ASSERT_TRUE(WaitUntil([&] { return out.IsDrained(); }));
         out.Close();
-        const WavFile w = ParseWav(ReadFile(path));
+        const WavFile w = ParseWav(ReadBytes(path));
         ASSERT_TRUE(w.ok);
         ASSERT_EQ(w.data.size(), input.size() + tail.size());
         CheckFade(c, w.data, 0, v);
@@ -524,7 +524,7 @@ namespace {
 TEST(WaveOutputAlwaysOpen, FastRecordingHoldsOnlyTheRealData) {
     // The output thread pads with silence; a fast recording leaves the padding out (and plays it
     // by the clock, so the thread does not spin), so the file is exactly what was queued.
-    const std::string path = TempPath("always-open-fast.wav");
+    const std::string path = UniqueTempPath("always-open-fast.wav");
     WaveOutput out(FastWav(path));
     ASSERT_TRUE(out.SetParams(200, true, false));
     ASSERT_TRUE(out.Open(2, 22050, 16));
@@ -536,7 +536,7 @@ TEST(WaveOutputAlwaysOpen, FastRecordingHoldsOnlyTheRealData) {
     ASSERT_TRUE(WaitUntil([&] { return out.IsDrained(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));   // idle after
     out.Close();
-    const WavFile w = ParseWav(ReadFile(path));
+    const WavFile w = ParseWav(ReadBytes(path));
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(w.data, input);
 }

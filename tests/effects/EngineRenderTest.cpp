@@ -18,7 +18,8 @@
 #include "platform/MessageSink.h"
 #include "platform/WavFileDevice.h"
 #include "sources/Formats.h"
-#include "tests/effects/WavIo.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wav.h"
 
 // Counts allocations of one chosen size, to see whether the 3D chorus lines were made. The
 // replacement pairs malloc with free throughout; GCC cannot see that across inlining.
@@ -40,7 +41,7 @@ namespace tl {
 namespace {
 
 using test::ReadWav;
-using test::WavData;
+using test::WavFile;
 using test::WriteWav;
 using namespace std::chrono_literals;
 
@@ -68,7 +69,7 @@ EffectSetup AllOn() {
 
 // What the pipeline must do, done offline on the whole file: stereo only 3D chorus then surround,
 // then bass boost, echo, reverb.
-std::vector<uint8_t> OfflineChain(const WavData& in, const EffectSetup& s) {
+std::vector<uint8_t> OfflineChain(const WavFile& in, const EffectSetup& s) {
     Surround surround;
     Chorus3D chorus;
     BassBoost bass;
@@ -78,10 +79,10 @@ std::vector<uint8_t> OfflineChain(const WavData& in, const EffectSetup& s) {
     bass.SetLevel(s.bass);
     echo.Set(s.echo);
     reverb.Set(s.reverb);
-    if (in.channels == 2) chorus.Prepare(in.sampleRate);
-    bass.Design(in.channels, in.sampleRate);
-    echo.Prepare(in.channels, in.sampleRate);
-    reverb.Prepare(in.channels, in.sampleRate);
+    if (in.channels == 2) chorus.Prepare(in.rate);
+    bass.Design(in.channels, in.rate);
+    echo.Prepare(in.channels, in.rate);
+    reverb.Prepare(in.channels, in.rate);
     auto d = in.data;
     const auto n = static_cast<uint32_t>(d.size());
     if (in.channels == 2) {
@@ -94,8 +95,11 @@ std::vector<uint8_t> OfflineChain(const WavData& in, const EffectSetup& s) {
     return d;
 }
 
-WavData Music(int channels, int rate, int bits, double seconds, unsigned seed, double silentFrom = 1e9) {
-    WavData w{channels, rate, bits, {}};
+WavFile Music(int channels, int rate, int bits, double seconds, unsigned seed, double silentFrom = 1e9) {
+    WavFile w;
+    w.channels = channels;
+    w.rate = rate;
+    w.bits = bits;
     const int frames = static_cast<int>(seconds * rate);
     std::mt19937 rng(seed);
     std::normal_distribution<double> noise(0.0, 4000.0);
@@ -107,7 +111,7 @@ WavData Music(int channels, int rate, int bits, double seconds, unsigned seed, d
                 v = 14000 * std::sin(2 * M_PI * (70 + 30 * c) * t) + 9000 * std::sin(2 * M_PI * 660 * t) + noise(rng);
             v = std::clamp(v, -32768.0, 32767.0);
             if (bits == 16) {
-                test::Put16(w.data, static_cast<uint16_t>(static_cast<int16_t>(v)));
+                test::PutU16(w.data, static_cast<uint16_t>(static_cast<int16_t>(v)));
             } else {
                 w.data.push_back(static_cast<uint8_t>(static_cast<int>(v) / 256 + 128));
             }
@@ -118,21 +122,14 @@ WavData Music(int channels, int rate, int bits, double seconds, unsigned seed, d
 
 class EngineRender : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tl-effects-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string Input(const WavData& w) {
+    std::string Input(const WavFile& w) {
         const std::string p = dir_ + "/in" + std::to_string(++inputs_) + ".wav";
         EXPECT_TRUE(WriteWav(p, w));
         return p;
     }
 
     // Plays the file to its end through a WavFile device; `playing` runs once when Playing is posted.
-    std::optional<WavData> Render(const std::string& in, const EffectSetup& fx, bool fast = true,
+    WavFile Render(const std::string& in, const EffectSetup& fx, bool fast = true,
                                   const std::function<void(PlayerEngine&)>& playing = {}) {
         const std::string out = dir_ + "/out" + std::to_string(++outputs_) + ".wav";
         QueueMessageSink sink;
@@ -161,7 +158,8 @@ protected:
         return ReadWav(out);
     }
 
-    std::string dir_;
+    const test::TempDir tmp_{"effects"};
+    const std::string dir_ = tmp_.path();
     int inputs_ = 0, outputs_ = 0;
 };
 
@@ -170,13 +168,13 @@ const Format kFormats[] = {{2, 44100, 16}, {1, 22050, 16}, {2, 11025, 8}, {1, 80
 
 TEST_F(EngineRender, EveryEffectOffIsByteIdentical) {
     for (const auto& f : kFormats) {
-        const WavData in = Music(f.channels, f.rate, f.bits, 1.5, 1);
+        const WavFile in = Music(f.channels, f.rate, f.bits, 1.5, 1);
         const auto out = Render(Input(in), EffectSetup{});
-        ASSERT_TRUE(out) << f.channels << "ch " << f.rate << " Hz " << f.bits << " bit";
-        EXPECT_EQ(out->channels, f.channels);
-        EXPECT_EQ(out->sampleRate, f.rate);
-        EXPECT_EQ(out->bits, f.bits);
-        EXPECT_TRUE(out->data == in.data) << f.channels << "ch " << f.rate << " Hz " << f.bits << " bit";
+        ASSERT_TRUE(out.ok) << f.channels << "ch " << f.rate << " Hz " << f.bits << " bit";
+        EXPECT_EQ(out.channels, f.channels);
+        EXPECT_EQ(out.rate, f.rate);
+        EXPECT_EQ(out.bits, f.bits);
+        EXPECT_TRUE(out.data == in.data) << f.channels << "ch " << f.rate << " Hz " << f.bits << " bit";
     }
 }
 
@@ -184,18 +182,18 @@ TEST_F(EngineRender, EveryEffectOffIsByteIdentical) {
 // a missed effect or a stereo effect run on mono would change the bytes.
 TEST_F(EngineRender, AllEffectsOnFollowThePipelineOrder) {
     for (const auto& f : kFormats) {
-        const WavData in = Music(f.channels, f.rate, f.bits, 1.5, 2);
+        const WavFile in = Music(f.channels, f.rate, f.bits, 1.5, 2);
         const EffectSetup fx = AllOn();
         const auto out = Render(Input(in), fx);
-        ASSERT_TRUE(out);
-        ASSERT_EQ(out->data.size(), in.data.size());
-        EXPECT_TRUE(out->data != in.data);
-        EXPECT_TRUE(out->data == OfflineChain(in, fx)) << f.channels << "ch " << f.rate << " Hz " << f.bits;
+        ASSERT_TRUE(out.ok);
+        ASSERT_EQ(out.data.size(), in.data.size());
+        EXPECT_TRUE(out.data != in.data);
+        EXPECT_TRUE(out.data == OfflineChain(in, fx)) << f.channels << "ch " << f.rate << " Hz " << f.bits;
     }
 }
 
 TEST_F(EngineRender, EachEffectAloneChangesTheOutput) {
-    const WavData in = Music(2, 44100, 16, 1.0, 3);
+    const WavFile in = Music(2, 44100, 16, 1.0, 3);
     const std::string path = Input(in);
     for (int which = 0; which < 5; ++which) {
         EffectSetup fx;
@@ -207,16 +205,16 @@ TEST_F(EngineRender, EachEffectAloneChangesTheOutput) {
             case 4: fx.bass = 20; break;
         }
         const auto out = Render(path, fx);
-        ASSERT_TRUE(out);
-        EXPECT_TRUE(out->data != in.data) << "effect " << which;
-        EXPECT_TRUE(out->data == OfflineChain(in, fx)) << "effect " << which;
+        ASSERT_TRUE(out.ok);
+        EXPECT_TRUE(out.data != in.data) << "effect " << which;
+        EXPECT_TRUE(out.data == OfflineChain(in, fx)) << "effect " << which;
     }
 }
 
 TEST_F(EngineRender, MonoSkipsTheStereoEffectsAndMakesNoChorusLines) {
     const int rate = 32000;
-    const WavData mono = Music(1, rate, 16, 1.0, 4);
-    const WavData stereo = Music(2, rate, 16, 1.0, 4);
+    const WavFile mono = Music(1, rate, 16, 1.0, 4);
+    const WavFile stereo = Music(2, rate, 16, 1.0, 4);
     EffectSetup fx;
     fx.chorus = {1, 0, 60};
     fx.surround = {1, 0, 60};
@@ -225,22 +223,22 @@ TEST_F(EngineRender, MonoSkipsTheStereoEffectsAndMakesNoChorusLines) {
     g_watchHits = 0;
     auto out = Render(Input(mono), fx);
     const int monoHits = g_watchHits.load();
-    ASSERT_TRUE(out);
-    EXPECT_TRUE(out->data == mono.data);
+    ASSERT_TRUE(out.ok);
+    EXPECT_TRUE(out.data == mono.data);
     EXPECT_EQ(monoHits, 0);
 
     g_watchHits = 0;
     out = Render(Input(stereo), fx);
     const int stereoHits = g_watchHits.load();
     g_watchSize = 0;
-    ASSERT_TRUE(out);
-    EXPECT_TRUE(out->data != stereo.data);
+    ASSERT_TRUE(out.ok);
+    EXPECT_TRUE(out.data != stereo.data);
     EXPECT_GE(stereoHits, 2);   // the counter does see the two lines when they are made
 }
 
 // The end of playback frees the lines and forgets the format; the next playback starts clean.
 TEST_F(EngineRender, SecondPlaybackStartsFromSilentLines) {
-    const WavData in = Music(2, 22050, 16, 1.0, 5);
+    const WavFile in = Music(2, 22050, 16, 1.0, 5);
     const std::string path = Input(in);
     EffectSetup fx = AllOn();
     fx.reverb = {1, 200, 80};
@@ -264,11 +262,11 @@ TEST_F(EngineRender, SecondPlaybackStartsFromSilentLines) {
     engine->SetNotifyWindow(nullptr);
     DestroyPlayer(engine);
     const auto rendered = ReadWav(out);
-    ASSERT_TRUE(rendered);
-    ASSERT_EQ(rendered->data.size(), 2 * in.data.size());
+    ASSERT_TRUE(rendered.ok);
+    ASSERT_EQ(rendered.data.size(), 2 * in.data.size());
     const auto expected = OfflineChain(in, fx);
-    const std::vector<uint8_t> first(rendered->data.begin(), rendered->data.begin() + in.data.size());
-    const std::vector<uint8_t> second(rendered->data.begin() + in.data.size(), rendered->data.end());
+    const std::vector<uint8_t> first(rendered.data.begin(), rendered.data.begin() + in.data.size());
+    const std::vector<uint8_t> second(rendered.data.begin() + in.data.size(), rendered.data.end());
     EXPECT_TRUE(first == expected);
     EXPECT_TRUE(second == expected);
 }
@@ -277,32 +275,32 @@ TEST_F(EngineRender, SecondPlaybackStartsFromSilentLines) {
 // the reverb would otherwise ring on for seconds.
 TEST_F(EngineRender, SeekClearsTheEffectState) {
     const int rate = 8000;
-    const WavData in = Music(2, rate, 16, 6.0, 6, /*silentFrom=*/3.0);
+    const WavFile in = Music(2, rate, 16, 6.0, 6, /*silentFrom=*/3.0);
     EffectSetup fx = AllOn();
     fx.reverb = {1, 200, 90};
     const auto out = Render(Input(in), fx, /*fast=*/false, [](PlayerEngine& e) {
         std::this_thread::sleep_for(600ms);
         EXPECT_TRUE(e.Seek(3000));
     });
-    ASSERT_TRUE(out);
+    ASSERT_TRUE(out.ok);
     const size_t frameBytes = 4;
     const size_t tail = size_t(rate) * 2 * frameBytes;   // the last two seconds
-    ASSERT_GT(out->data.size(), tail + size_t(rate) / 4 * frameBytes);
+    ASSERT_GT(out.data.size(), tail + size_t(rate) / 4 * frameBytes);
     // Something loud was played before the seek...
     bool loud = false;
-    for (size_t i = 0; i + 1 < out->data.size() - tail; i += 2)
-        loud = loud || std::abs(int16_t(out->data[i] | out->data[i + 1] << 8)) > 1000;
+    for (size_t i = 0; i + 1 < out.data.size() - tail; i += 2)
+        loud = loud || std::abs(int16_t(out.data[i] | out.data[i + 1] << 8)) > 1000;
     EXPECT_TRUE(loud);
     // ...and nothing of it after.
     size_t nonzero = 0;
-    for (size_t i = out->data.size() - tail; i < out->data.size(); ++i) nonzero += out->data[i] != 0;
+    for (size_t i = out.data.size() - tail; i < out.data.size(); ++i) nonzero += out.data[i] != 0;
     EXPECT_EQ(nonzero, 0u);
 }
 
 // Turning an effect on while the track plays changes what follows without a restart.
 TEST_F(EngineRender, EnablingWhilePlayingTakesEffectAtOnce) {
     const int rate = 8000;
-    const WavData in = Music(1, rate, 16, 3.0, 7);
+    const WavFile in = Music(1, rate, 16, 3.0, 7);
     const auto out = Render(Input(in), EffectSetup{}, /*fast=*/false, [](PlayerEngine& e) {
         std::this_thread::sleep_for(200ms);
         e.SetEffect(1, EffectParams{1, 100, 50});
@@ -311,12 +309,12 @@ TEST_F(EngineRender, EnablingWhilePlayingTakesEffectAtOnce) {
         EXPECT_EQ(p.enabled, 1);
         EXPECT_EQ(p.rate, 50);
     });
-    ASSERT_TRUE(out);
-    ASSERT_EQ(out->data.size(), in.data.size());
+    ASSERT_TRUE(out.ok);
+    ASSERT_EQ(out.data.size(), in.data.size());
     const size_t head = size_t(rate) / 20 * 2;   // the first 50 ms were decoded before the change
-    EXPECT_TRUE(std::equal(in.data.begin(), in.data.begin() + head, out->data.begin()));
+    EXPECT_TRUE(std::equal(in.data.begin(), in.data.begin() + head, out.data.begin()));
     const size_t lastSecond = size_t(rate) * 2;
-    EXPECT_FALSE(std::equal(in.data.end() - lastSecond, in.data.end(), out->data.end() - lastSecond));
+    EXPECT_FALSE(std::equal(in.data.end() - lastSecond, in.data.end(), out.data.end() - lastSecond));
 }
 
 TEST_F(EngineRender, EffectOperationsOfTheControlSurface) {

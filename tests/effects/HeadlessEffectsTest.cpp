@@ -9,23 +9,21 @@
 #include <random>
 
 #include "effects/DelayEffect.h"
-#include "tests/effects/WavIo.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wav.h"
 
 namespace tl {
 namespace {
 
 using test::ReadWav;
-using test::WavData;
+using test::WavFile;
 
 class HeadlessEffects : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tl-headless-fx-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         std::filesystem::create_directory(dir_ + "/home");
         in_.channels = 2;
-        in_.sampleRate = 22050;
+        in_.rate = 22050;
         in_.bits = 16;
         std::mt19937 rng(11);
         std::normal_distribution<double> noise(0.0, 2000.0);
@@ -33,11 +31,10 @@ protected:
             for (int c = 0; c < 2; ++c) {
                 const double v = std::clamp(12000 * std::sin(2 * M_PI * (220 + 110 * c) * i / 22050.0) + noise(rng),
                                             -32768.0, 32767.0);
-                test::Put16(in_.data, static_cast<uint16_t>(static_cast<int16_t>(v)));
+                test::PutU16(in_.data, static_cast<uint16_t>(static_cast<int16_t>(v)));
             }
         ASSERT_TRUE(test::WriteWav(dir_ + "/in.wav", in_));
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     void WriteRegistry(const std::string& values) {
         std::ofstream f(dir_ + "/home/registry.reg", std::ios::binary);
@@ -52,16 +49,17 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    std::string dir_;
-    WavData in_;
+    const test::TempDir tmp_{"headless-fx"};
+    const std::string dir_ = tmp_.path();
+    WavFile in_;
 };
 
 TEST_F(HeadlessEffects, NoSettingsLeaveTheSoundAlone) {
     const std::string out = dir_ + "/plain.wav";
     EXPECT_EQ(Play(out), 0);
     const auto w = ReadWav(out);
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(w->data == in_.data);
+    ASSERT_TRUE(w.ok);
+    EXPECT_TRUE(w.data == in_.data);
 }
 
 TEST_F(HeadlessEffects, EchoFromTheRegistryFileIsHeard) {
@@ -69,16 +67,16 @@ TEST_F(HeadlessEffects, EchoFromTheRegistryFileIsHeard) {
     const std::string out = dir_ + "/echo.wav";
     EXPECT_EQ(Play(out), 0);
     const auto w = ReadWav(out);
-    ASSERT_TRUE(w);
-    ASSERT_EQ(w->data.size(), in_.data.size());
+    ASSERT_TRUE(w.ok);
+    ASSERT_EQ(w.data.size(), in_.data.size());
 
     DelayEffect echo(DelayEffect::kEcho);
     echo.Set(EffectParams{1, 100, 50});
     echo.Prepare(2, 22050);
     auto expected = in_.data;
     echo.Process(16, expected.data(), static_cast<uint32_t>(expected.size()));
-    EXPECT_TRUE(w->data != in_.data);
-    EXPECT_TRUE(w->data == expected);
+    EXPECT_TRUE(w.data != in_.data);
+    EXPECT_TRUE(w.data == expected);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ struct Track {
 
 Track MakeTrack(const std::string& name, int channels, int rate, int bits, int frames) {
     Track t;
-    t.path = TempPath(name);
+    t.path = UniqueTempPath(name);
     t.data = bits == 8 ? Sine8(channels, rate, frames, 440) : Sine16(channels, rate, frames, 440);
     WriteBytes(t.path, PcmWav(channels, rate, bits, t.data));
     return t;
@@ -32,7 +32,7 @@ Bytes Twice(const Bytes& b) {
 
 TEST(EngineLifecycle, PlaysToTheEndThenReplaysFromTheStart) {
     const Track t = MakeTrack("replay.wav", 2, 22050, 16, 22050 / 2);
-    const std::string out = TempPath("replay-out.wav");
+    const std::string out = UniqueTempPath("replay-out.wav");
     Harness h(WavFactory(out, true));
     ASSERT_TRUE(h.Open(t.path));
     EXPECT_EQ(h.engine().GetSourceType(), kSourceWav);
@@ -55,7 +55,7 @@ TEST(EngineLifecycle, PlaysToTheEndThenReplaysFromTheStart) {
     EXPECT_EQ(h.States().size(), 6u);
 
     // Both playbacks land in one file (same format): the data twice, from the first byte each time.
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(w.channels, 2);
     EXPECT_EQ(w.bits, 16);
@@ -89,7 +89,7 @@ TEST(EngineLifecycle, FormatInfoAndDuration) {
 
 TEST(EngineLifecycle, TrackShorterThanThePrebufferPlaysCompletely) {
     const Track t = MakeTrack("short.wav", 2, 44100, 16, 2205);   // 50 ms
-    const std::string out = TempPath("short-out.wav");
+    const std::string out = UniqueTempPath("short-out.wav");
     Harness h(WavFactory(out, true));
     OutputOptions o = h.Options();
     o.bufferMs = 2000;
@@ -98,7 +98,7 @@ TEST(EngineLifecycle, TrackShorterThanThePrebufferPlaysCompletely) {
     ASSERT_TRUE(h.Open(t.path));
     ASSERT_TRUE(h.engine().Play());
     ASSERT_EQ(h.WaitStopped(), 0);
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     EXPECT_TRUE(w.data == t.data);
 }
@@ -106,7 +106,7 @@ TEST(EngineLifecycle, TrackShorterThanThePrebufferPlaysCompletely) {
 TEST(EngineLifecycle, LevelMessagesWhileDrainingAndZeroAtTheEnd) {
     // Full-scale square wave, level metering on, a paced device: the drain lasts about as long as
     // the ring and posts the device's levels every millisecond.
-    const std::string path = TempPath("levels.wav");
+    const std::string path = UniqueTempPath("levels.wav");
     Bytes data;
     for (int i = 0; i < 8000 / 2; ++i) {
         const uint16_t v = (i / 20) % 2 ? 0x7FFF : 0x8001;
@@ -172,7 +172,7 @@ TEST(EngineLifecycle, PauseIsIgnoredWhilePreparing) {
 
 TEST(EngineLifecycle, PauseAndResumeKeepPlayingFromTheSamePlace) {
     const Track t = MakeTrack("pause.wav", 2, 8000, 16, 8000 / 2);
-    const std::string out = TempPath("pause-out.wav");
+    const std::string out = UniqueTempPath("pause-out.wav");
     Harness h(WavFactory(out, false));
     ASSERT_TRUE(h.Open(t.path));
     ASSERT_TRUE(h.engine().Play());
@@ -183,7 +183,7 @@ TEST(EngineLifecycle, PauseAndResumeKeepPlayingFromTheSamePlace) {
     h.engine().Pause();
     ASSERT_EQ(h.WaitStopped(), 0);
     // Paused time is not recorded as silence inside the track and nothing is lost or repeated.
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     EXPECT_TRUE(w.data == t.data);
 }
@@ -242,16 +242,16 @@ TEST(EngineLifecycle, FailuresEndCleanly) {
     // Missing and refused files.
     {
         Harness h(NullFactory());
-        EXPECT_FALSE(h.Open(TempPath("nowhere.wav")));
+        EXPECT_FALSE(h.Open(UniqueTempPath("nowhere.wav")));
         EXPECT_EQ(h.engine().GetSourceType(), kSourceNone);
         EXPECT_FALSE(h.engine().Play());
         EXPECT_FALSE(h.engine().Seek(0));
         EXPECT_FALSE(h.engine().SeekForward(1000));
         EXPECT_FALSE(h.engine().SeekBackward(1000));
-        const std::string text = TempPath("text.wav");
+        const std::string text = UniqueTempPath("text.wav");
         WriteBytes(text, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
         EXPECT_FALSE(h.Open(text));
-        EXPECT_FALSE(h.Open(TempDir()));
+        EXPECT_FALSE(h.Open(ProcessTempDir().path()));
         h.engine().Stop();
         h.engine().Pause();
         h.Pump();
@@ -264,7 +264,7 @@ TEST(EngineLifecycle, FailuresEndCleanly) {
         ASSERT_TRUE(h.Open(t.path));
         Bytes bad = PcmWav(1, 8000, 8, Bytes(10, 128));
         bad[8] = 'X';
-        const std::string badPath = TempPath("bad.wav");
+        const std::string badPath = UniqueTempPath("bad.wav");
         WriteBytes(badPath, bad);
         EXPECT_FALSE(h.Open(badPath));
         EXPECT_EQ(h.engine().GetSourceType(), kSourceNone);
@@ -308,7 +308,7 @@ TEST(EngineLifecycle, CloseOutputDeviceStopsAndReleases) {
 
 TEST(EngineLifecycle, AlwaysOpenDeviceStaysOpenBetweenTracks) {
     const Track t = MakeTrack("always.wav", 2, 8000, 16, 4000);
-    const std::string out = TempPath("always-out.wav");
+    const std::string out = UniqueTempPath("always-out.wav");
     Harness h(WavFactory(out, true));
     OutputOptions o = h.Options();
     o.alwaysOpenDevice = 1;
@@ -326,7 +326,7 @@ TEST(EngineLifecycle, AlwaysOpenDeviceStaysOpenBetweenTracks) {
     // device buffer; that buffer (padded with filler, played by the clock) needs a moment.
     std::this_thread::sleep_for(800ms);
     h.engine().CloseOutputDevice();
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     EXPECT_TRUE(w.data == Twice(t.data));
 }

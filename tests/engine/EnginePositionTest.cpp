@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string WriteTrack(const std::string& name, int channels, int rate, int seconds) {
-    const std::string path = TempPath(name);
+    const std::string path = UniqueTempPath(name);
     WriteBytes(path, PcmWav(channels, rate, 16, Sine16(channels, rate, rate * seconds, 440)));
     return path;
 }

@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string WriteTrack(const std::string& name, int channels, int rate, int bits, const Bytes& data) {
-    const std::string path = TempPath(name);
+    const std::string path = UniqueTempPath(name);
     WriteBytes(path, PcmWav(channels, rate, bits, data));
     return path;
 }
@@ -52,13 +52,13 @@ TEST(EngineSeek, BoundsWhileStopped) {
 TEST(EngineSeek, PlaybackStartsWhereTheSeekPutIt) {
     const Bytes data = Sine16(2, 8000, 8000, 440);
     const std::string path = WriteTrack("seekplay.wav", 2, 8000, 16, data);
-    const std::string out = TempPath("seekplay-out.wav");
+    const std::string out = UniqueTempPath("seekplay-out.wav");
     Harness h(WavFactory(out, true));
     ASSERT_TRUE(h.Open(path));
     ASSERT_TRUE(h.engine().Seek(250));
     ASSERT_TRUE(h.engine().Play());
     ASSERT_EQ(h.WaitStopped(), 0);
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     EXPECT_TRUE(w.data == Bytes(data.begin() + 2000 * 4, data.end()));
 }
@@ -68,7 +68,7 @@ TEST(EngineSeek, SeekDuringTheFinalDrainContinuesPlayback) {
     // queued before the device starts: once the position moves, the engine is draining.
     const Bytes data = Sine16(1, 8000, 8000, 440);
     const std::string path = WriteTrack("drain.wav", 1, 8000, 16, data);
-    const std::string out = TempPath("drain-out.wav");
+    const std::string out = UniqueTempPath("drain-out.wav");
     Harness h(WavFactory(out, false));
     OutputOptions o = h.Options();
     o.bufferMs = 5000;
@@ -86,7 +86,7 @@ TEST(EngineSeek, SeekDuringTheFinalDrainContinuesPlayback) {
     ASSERT_TRUE(h.engine().Seek(500));
     ASSERT_EQ(h.WaitStopped(), 0);
     // What was heard before the seek, then the second half of the track.
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     const size_t half = data.size() / 2;
     ASSERT_GE(w.data.size(), half + static_cast<size_t>(pos) * 16);
@@ -106,7 +106,7 @@ TEST(EngineSeek, SeekToTheStartCancelsTheFadeAndASeekElsewhereKeepsIt) {
         bool faded;
     };
     for (const Case c : {Case{"from the start", 0, false}, Case{"from the middle", 1000, true}}) {
-        const std::string out = TempPath("fade-out.wav");
+        const std::string out = UniqueTempPath("fade-out.wav");
         Harness h(WavFactory(out, true));
         OutputOptions o = h.Options();
         o.fade = 1;
@@ -115,7 +115,7 @@ TEST(EngineSeek, SeekToTheStartCancelsTheFadeAndASeekElsewhereKeepsIt) {
         ASSERT_TRUE(h.engine().Seek(c.seekMs));
         ASSERT_TRUE(h.engine().Play());
         ASSERT_EQ(h.WaitStopped(), 0) << c.name;
-        const WavContents w = ReadWav(out);
+        const WavFile w = ReadWav(out);
         ASSERT_TRUE(w.ok);
         const size_t first = static_cast<size_t>(c.seekMs) * 8;
         ASSERT_EQ(w.data.size(), data.size() - first * 2) << c.name;
@@ -132,7 +132,7 @@ TEST(EngineSeek, SeekToTheStartCancelsTheFadeAndASeekElsewhereKeepsIt) {
 
 TEST(EngineSilence, PureSilenceEndsWithoutQueueingAndAdvancesThePosition) {
     const std::string path = WriteTrack("silent.wav", 2, 8000, 16, Silence(2, 16, 8000 * 3));
-    const std::string out = TempPath("silent-out.wav");
+    const std::string out = UniqueTempPath("silent-out.wav");
     Harness h(WavFactory(out, true));
     OutputOptions o = h.Options();
     o.suppressZeroSamples = 1;
@@ -143,7 +143,7 @@ TEST(EngineSilence, PureSilenceEndsWithoutQueueingAndAdvancesThePosition) {
     // Nothing reached the device, so only the final (0, 0) level was posted.
     const auto levels = h.Messages(WM_PLAYER_LEVEL);
     ASSERT_EQ(levels.size(), 1u);
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     EXPECT_TRUE(w.data.empty());
 }
 
@@ -152,7 +152,7 @@ TEST(EngineSilence, LeadingSilenceIsSkippedAndCountedInThePosition) {
     const Bytes tone = Sine16(1, 8000, 8000, 440, 10000);
     data.insert(data.end(), tone.begin(), tone.end());
     const std::string path = WriteTrack("lead.wav", 1, 8000, 16, data);
-    const std::string out = TempPath("lead-out.wav");
+    const std::string out = UniqueTempPath("lead-out.wav");
     Harness h(WavFactory(out, false));
     OutputOptions o = h.Options();
     o.suppressZeroSamples = 1;
@@ -167,7 +167,7 @@ TEST(EngineSilence, LeadingSilenceIsSkippedAndCountedInThePosition) {
     }
     ASSERT_EQ(h.WaitStopped(), 0);
     EXPECT_GE(most, 3500);   // the skipped three seconds count
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     // The sine's first samples are within the silence band too; what plays is the rest of it.
     ASSERT_GE(w.data.size(), tone.size() - 8);
@@ -183,7 +183,7 @@ TEST(EngineSilence, TrailingSilenceInTheLastTenSecondsEndsTheTrack) {
     const Bytes quiet = Silence(1, 16, 8000 * 2);
     data.insert(data.end(), quiet.begin(), quiet.end());
     const std::string path = WriteTrack("trail.wav", 1, 8000, 16, data);
-    const std::string out = TempPath("trail-out.wav");
+    const std::string out = UniqueTempPath("trail-out.wav");
     Harness h(WavFactory(out, true));
     OutputOptions o = h.Options();
     o.suppressZeroSamples = 1;
@@ -191,7 +191,7 @@ TEST(EngineSilence, TrailingSilenceInTheLastTenSecondsEndsTheTrack) {
     ASSERT_TRUE(h.Open(path));
     ASSERT_TRUE(h.engine().Play());
     ASSERT_EQ(h.WaitStopped(), 0);
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     EXPECT_LE(w.data.size(), tone.size());
     EXPECT_GE(w.data.size(), tone.size() - 16);
@@ -204,12 +204,12 @@ TEST(EngineSilence, SilenceIsKeptWhenSuppressionIsOff) {
     data.insert(data.end(), tone.begin(), tone.end());
     data.insert(data.end(), 4000, 128);
     const std::string path = WriteTrack("keep.wav", 1, 8000, 8, data);
-    const std::string out = TempPath("keep-out.wav");
+    const std::string out = UniqueTempPath("keep-out.wav");
     Harness h(WavFactory(out, true));
     ASSERT_TRUE(h.Open(path));
     ASSERT_TRUE(h.engine().Play());
     ASSERT_EQ(h.WaitStopped(), 0);
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(w.bits, 8);
     EXPECT_TRUE(w.data == data);

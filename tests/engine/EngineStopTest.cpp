@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 std::string LongTrack(const std::string& name, int seconds) {
-    const std::string path = TempPath(name);
+    const std::string path = UniqueTempPath(name);
     WriteBytes(path, PcmWav(2, 8000, 16, Sine16(2, 8000, 8000 * seconds, 330)));
     return path;
 }
@@ -155,7 +155,7 @@ TEST(EngineStop, StressControlSurfaceAgainstTheDecodeThread) {
     }
     {
         // An unpaced device: tracks end all the time, racing the controls.
-        Harness h(WavFactory(TempPath("stress-out.wav"), true));
+        Harness h(WavFactory(UniqueTempPath("stress-out.wav"), true));
         Hammer(h, path, 1500, 2);
     }
 }

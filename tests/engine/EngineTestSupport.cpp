@@ -12,56 +12,6 @@
 
 namespace tl::test {
 
-void PutU16(Bytes& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void PutId(Bytes& b, const char* id) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
-}
-
-void PutChunkWithSize(Bytes& b, const char* id, uint32_t size, const Bytes& body) {
-    PutId(b, id);
-    PutU32(b, size);
-    b.insert(b.end(), body.begin(), body.end());
-}
-
-void PutChunk(Bytes& b, const char* id, const Bytes& body) {
-    PutChunkWithSize(b, id, static_cast<uint32_t>(body.size()), body);
-}
-
-Bytes PcmFmt(int channels, int rate, int bits) {
-    Bytes f;
-    PutU16(f, 1);
-    PutU16(f, static_cast<uint16_t>(channels));
-    PutU32(f, static_cast<uint32_t>(rate));
-    PutU32(f, static_cast<uint32_t>(rate * channels * bits / 8));
-    PutU16(f, static_cast<uint16_t>(channels * bits / 8));
-    PutU16(f, static_cast<uint16_t>(bits));
-    return f;
-}
-
-Bytes Riff(const Bytes& chunks) {
-    Bytes b;
-    PutId(b, "RIFF");
-    PutU32(b, static_cast<uint32_t>(chunks.size() + 4));
-    PutId(b, "WAVE");
-    b.insert(b.end(), chunks.begin(), chunks.end());
-    return b;
-}
-
-Bytes PcmWav(int channels, int rate, int bits, const Bytes& data) {
-    Bytes c;
-    PutChunk(c, "fmt ", PcmFmt(channels, rate, bits));
-    PutChunk(c, "data", data);
-    return Riff(c);
-}
-
 Bytes Sine16(int channels, int rate, int frames, double hz, int amplitude) {
     Bytes b;
     b.reserve(static_cast<size_t>(frames) * channels * 2);
@@ -85,74 +35,7 @@ Bytes Silence(int channels, int bits, int frames) {
     return Bytes(static_cast<size_t>(frames) * channels * bits / 8, bits == 8 ? 128 : 0);
 }
 
-namespace {
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tl-engine-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (::mkdtemp(buf.data())) path = buf.data();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-}  // namespace
-
-std::string TempDir() {
-    static TempFolder folder;
-    return folder.path;
-}
-
-std::string TempPath(const std::string& name) {
-    static std::atomic<int> counter{0};
-    return TempDir() + "/" + std::to_string(counter++) + "-" + name;
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 std::u16string U16(const std::string& s) { return Utf8ToUtf16(s); }
-
-WavContents ReadWav(const std::string& path) {
-    WavContents w;
-    const Bytes b = ReadBytes(path);
-    auto u32 = [&](size_t p) {
-        return static_cast<uint32_t>(b[p] | b[p + 1] << 8 | b[p + 2] << 16 | static_cast<uint32_t>(b[p + 3]) << 24);
-    };
-    auto u16 = [&](size_t p) { return static_cast<int>(b[p] | b[p + 1] << 8); };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-        return w;
-    size_t p = 12;
-    bool fmt = false;
-    while (p + 8 <= b.size()) {
-        const uint32_t size = u32(p + 4);
-        const size_t body = p + 8;
-        if (std::memcmp(b.data() + p, "fmt ", 4) == 0 && body + 16 <= b.size()) {
-            w.tag = u16(body);
-            w.channels = u16(body + 2);
-            w.rate = static_cast<int>(u32(body + 4));
-            w.bits = u16(body + 14);
-            fmt = true;
-        } else if (std::memcmp(b.data() + p, "data", 4) == 0) {
-            const size_t n = std::min<size_t>(size, b.size() - body);
-            w.data.assign(b.begin() + static_cast<long>(body), b.begin() + static_cast<long>(body + n));
-            w.ok = fmt;
-            return w;
-        }
-        p = body + size + (size & 1);
-    }
-    return w;
-}
 
 WaveOutput::DeviceFactory NullFactory() {
     return [] {

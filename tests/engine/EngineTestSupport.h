@@ -1,7 +1,7 @@
 #pragma once
-// Helpers for the engine tests: WAV files built in memory, audio devices for the engine (the
-// platform's Null and WavFile devices plus a few that misbehave on purpose), and a harness that
-// records every posted message.
+// Helpers for the engine tests: signals to fill WAV files with (tests/support builds and reads the
+// files), audio devices for the engine (the platform's Null and WavFile devices plus a few that
+// misbehave on purpose), and a harness that records every posted message.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -16,48 +16,17 @@
 #include "platform/AudioDevice.h"
 #include "platform/Event.h"
 #include "platform/MessageSink.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wav.h"
 
 namespace tl::test {
-
-using Bytes = std::vector<uint8_t>;
-
-// --- WAV files
-
-void PutU16(Bytes& b, uint16_t v);
-void PutU32(Bytes& b, uint32_t v);
-void PutId(Bytes& b, const char* id);
-// A chunk: id, size (given, or the body's length), body.
-void PutChunk(Bytes& b, const char* id, const Bytes& body);
-void PutChunkWithSize(Bytes& b, const char* id, uint32_t size, const Bytes& body);
-
-// The 16-byte PCM format body (tag 1).
-Bytes PcmFmt(int channels, int rate, int bits);
-// A plain RIFF/WAVE file: "fmt " then "data".
-Bytes PcmWav(int channels, int rate, int bits, const Bytes& data);
-// RIFF + WAVE + the given chunk bytes (riff size patched).
-Bytes Riff(const Bytes& chunks);
 
 // Samples of a sine (16-bit interleaved, same value on every channel) or silence.
 Bytes Sine16(int channels, int rate, int frames, double hz, int amplitude = 12000);
 Bytes Sine8(int channels, int rate, int frames, double hz);
 Bytes Silence(int channels, int bits, int frames);
 
-// --- files
-
-// A fresh folder for this test process; files in it are removed with it at exit.
-std::string TempDir();
-std::string TempPath(const std::string& name);
-void WriteBytes(const std::string& path, const Bytes& bytes);
-Bytes ReadBytes(const std::string& path);
 std::u16string U16(const std::string& s);
-
-struct WavContents {
-    int tag = 0, channels = 0, rate = 0, bits = 0;
-    Bytes data;
-    bool ok = false;
-};
-// Reads the fmt and data chunks of a file the WavFile device wrote.
-WavContents ReadWav(const std::string& path);
 
 // --- devices
 

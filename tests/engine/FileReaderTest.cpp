@@ -32,7 +32,7 @@ bool OpensQuickly(const std::string& fifo, OpenFn open, bool& result) {
 
 TEST(FileReader, PipeNamedLikeATrackFailsAtOnce) {
     for (const char* name : {"pipe.wav", "pipe.mp3"}) {
-        const std::string fifo = TempPath(name);
+        const std::string fifo = UniqueTempPath(name);
         ::unlink(fifo.c_str());
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         FileReader reader;
@@ -51,9 +51,9 @@ TEST(FileReader, PipeNamedLikeATrackFailsAtOnce) {
 
 TEST(FileReader, FoldersAndMissingFilesAreRefusedAndRegularFilesRead) {
     FileReader reader;
-    EXPECT_FALSE(reader.Open(U16(TempDir())));
-    EXPECT_FALSE(reader.Open(U16(TempPath("absent.wav"))));
-    const std::string path = TempPath("plain.bin");
+    EXPECT_FALSE(reader.Open(U16(ProcessTempDir().path())));
+    EXPECT_FALSE(reader.Open(U16(UniqueTempPath("absent.wav"))));
+    const std::string path = UniqueTempPath("plain.bin");
     WriteBytes(path, Bytes{1, 2, 3, 4, 5});
     ASSERT_TRUE(reader.Open(U16(path)));
     // Reads block as usual once the open has checked the type.

@@ -196,14 +196,14 @@ TEST(WavHeader, ProbeWalksToFmtLikeTheParse) {
     MemoryByteInput b(bad);
     EXPECT_FALSE(ProbeWavFormat(b));
 
-    const std::string good = TempPath("probe.wav");
+    const std::string good = UniqueTempPath("probe.wav");
     WriteBytes(good, withJunk);
     EXPECT_TRUE(IsWavFile(U16(good)));
-    const std::string text = TempPath("probe.txt");
+    const std::string text = UniqueTempPath("probe.txt");
     WriteBytes(text, Bytes{'h', 'e', 'l', 'l', 'o'});
     EXPECT_FALSE(IsWavFile(U16(text)));
-    EXPECT_FALSE(IsWavFile(U16(TempPath("missing.wav"))));
-    EXPECT_FALSE(IsWavFile(U16(TempDir())));
+    EXPECT_FALSE(IsWavFile(U16(UniqueTempPath("missing.wav"))));
+    EXPECT_FALSE(IsWavFile(U16(ProcessTempDir().path())));
 }
 
 TEST(WavHeader, FileAndMemoryWalksAgree) {

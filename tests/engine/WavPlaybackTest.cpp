@@ -11,8 +11,8 @@ namespace {
 const std::string kData = TUNELUME_TEST_DATA "/engine/";
 
 // Plays a file to its end (optionally from a seek) and returns what the device wrote.
-WavContents Render(const std::string& path, int64_t seekMs = 0, int64_t* positionAfterSeek = nullptr) {
-    const std::string out = TempPath("render.wav");
+WavFile Render(const std::string& path, int64_t seekMs = 0, int64_t* positionAfterSeek = nullptr) {
+    const std::string out = UniqueTempPath("render.wav");
     Harness h(WavFactory(out, true));
     EXPECT_TRUE(h.Open(path)) << path;
     if (seekMs > 0) {
@@ -32,9 +32,9 @@ TEST(WavPlayback, PcmComesOutByteForByte) {
                          Case{1, 8000, 8, 9999}}) {
         const Bytes data = c.bits == 8 ? Sine8(c.channels, c.rate, c.frames, 523)
                                        : Sine16(c.channels, c.rate, c.frames, 523);
-        const std::string path = TempPath("pcm.wav");
+        const std::string path = UniqueTempPath("pcm.wav");
         WriteBytes(path, PcmWav(c.channels, c.rate, c.bits, data));
-        const WavContents w = Render(path);
+        const WavFile w = Render(path);
         ASSERT_TRUE(w.ok);
         EXPECT_EQ(w.tag, 1);
         EXPECT_EQ(w.channels, c.channels);
@@ -51,9 +51,9 @@ TEST(WavPlayback, TornLastFrameIsNotPlayed) {
     data.push_back(0x11);   // three stray bytes after the last frame
     data.push_back(0x22);
     data.push_back(0x33);
-    const std::string path = TempPath("torn.wav");
+    const std::string path = UniqueTempPath("torn.wav");
     WriteBytes(path, PcmWav(2, 8000, 16, data));
-    const WavContents w = Render(path);
+    const WavFile w = Render(path);
     ASSERT_TRUE(w.ok);
     EXPECT_TRUE(w.data == whole);
 }
@@ -63,12 +63,12 @@ TEST(WavPlayback, DataLargerThanTheFilePlaysWhatIsThere) {
     Bytes c;
     PutChunk(c, "fmt ", PcmFmt(1, 8000, 16));
     PutChunkWithSize(c, "data", 10000000, data);
-    const std::string path = TempPath("cut.wav");
+    const std::string path = UniqueTempPath("cut.wav");
     WriteBytes(path, Riff(c));
     Harness probe(NullFactory());
     ASSERT_TRUE(probe.Open(path));
     EXPECT_EQ(probe.engine().GetDuration(), 500);
-    const WavContents w = Render(path);
+    const WavFile w = Render(path);
     EXPECT_TRUE(w.data == data);
 }
 
@@ -82,7 +82,7 @@ TEST(WavPlayback, AdpcmMatchesFfmpegDecode) {
     for (const AdpcmCase c : {AdpcmCase{"ima_stereo_8k", 2}, AdpcmCase{"ms_stereo_8k", 2}, AdpcmCase{"ima_mono_8k", 1}}) {
         const Bytes expected = ReadBytes(kData + c.file + ".s16");
         ASSERT_FALSE(expected.empty()) << c.file;
-        const WavContents w = Render(kData + c.file + ".wav");
+        const WavFile w = Render(kData + c.file + ".wav");
         ASSERT_TRUE(w.ok) << c.file;
         EXPECT_EQ(w.bits, 16);
         EXPECT_EQ(w.channels, c.channels);
@@ -105,7 +105,7 @@ TEST(WavPlayback, AdpcmSeekLandsOnABlockBoundary) {
                          Case{"ima_mono_8k", 2, 1 * 2041}}) {
         const Bytes expected = ReadBytes(kData + c.file + ".s16");
         int64_t shown = -1;
-        const WavContents w = Render(kData + c.file + ".wav", 300, &shown);
+        const WavFile w = Render(kData + c.file + ".wav", 300, &shown);
         EXPECT_EQ(shown, 300) << c.file;
         ASSERT_TRUE(w.ok) << c.file;
         const size_t from = c.blockStart * c.frameBytes;
@@ -126,7 +126,7 @@ TEST(WavPlayback, WidePcmIsConvertedToSixteenBits) {
     Bytes c;
     PutChunk(c, "fmt ", PcmFmt(2, 16000, 24));
     PutChunk(c, "data", s24);
-    const std::string path = TempPath("pcm24.wav");
+    const std::string path = UniqueTempPath("pcm24.wav");
     WriteBytes(path, Riff(c));
     {
         Harness h(NullFactory());
@@ -135,11 +135,11 @@ TEST(WavPlayback, WidePcmIsConvertedToSixteenBits) {
         ASSERT_TRUE(h.engine().Seek(500));
         EXPECT_EQ(h.engine().GetPosition(), 500);
     }
-    const WavContents w = Render(path);
+    const WavFile w = Render(path);
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(w.bits, 16);
     EXPECT_TRUE(w.data == s16);
-    const WavContents half = Render(path, 500);
+    const WavFile half = Render(path, 500);
     EXPECT_TRUE(half.data == Bytes(s16.begin() + static_cast<long>(s16.size() / 2), s16.end()));
 }
 
@@ -161,9 +161,9 @@ TEST(WavPlayback, HostileFilesAreRefusedOrPlayedToTheEnd) {
         Bytes b = good;
         ASSERT_LT(d.at, b.size());
         b[d.at] = d.value;
-        const std::string path = TempPath("hostile.wav");
+        const std::string path = UniqueTempPath("hostile.wav");
         WriteBytes(path, b);
-        const std::string out = TempPath("hostile-out.wav");
+        const std::string out = UniqueTempPath("hostile-out.wav");
         Harness h(WavFactory(out, true));
         if (!h.Open(path)) continue;
         ASSERT_TRUE(h.engine().Play()) << d.name;
@@ -171,9 +171,9 @@ TEST(WavPlayback, HostileFilesAreRefusedOrPlayedToTheEnd) {
     }
     // Truncated at every length up to the first data bytes: refused or played, never a crash.
     for (size_t len = 0; len < 120; ++len) {
-        const std::string path = TempPath("trunc.wav");
+        const std::string path = UniqueTempPath("trunc.wav");
         WriteBytes(path, Bytes(good.begin(), good.begin() + static_cast<long>(len)));
-        Harness h(WavFactory(TempPath("trunc-out.wav"), true));
+        Harness h(WavFactory(UniqueTempPath("trunc-out.wav"), true));
         if (!h.Open(path)) continue;
         ASSERT_TRUE(h.engine().Play());
         EXPECT_GE(h.WaitStopped(), 0) << len;
@@ -207,7 +207,7 @@ TEST(WavPlayback, BlocksThatDecodeToMoreThanABufferPlayWholeAndInOrder) {
         PutU32(fact, static_cast<uint32_t>(data.size() * 2));   // the length, without a byte rate
         PutChunk(chunks, "fact", fact);
         PutChunk(chunks, "data", data);
-        const std::string path = TempPath("yamaha.wav");
+        const std::string path = UniqueTempPath("yamaha.wav");
         WriteBytes(path, Riff(chunks));
 
         // The reference: the same codec with room for a whole block at a time.
@@ -223,12 +223,12 @@ TEST(WavPlayback, BlocksThatDecodeToMoreThanABufferPlayWholeAndInOrder) {
         }
         ASSERT_GE(expected.size(), data.size() * 4 - 8);
 
-        const std::string rendered = TempPath("yamaha-out.wav");
+        const std::string rendered = UniqueTempPath("yamaha-out.wav");
         Harness h(WavFactory(rendered, true));
         ASSERT_TRUE(h.Open(path)) << byteRate;
         ASSERT_TRUE(h.engine().Play());
         EXPECT_EQ(h.WaitStopped(), 0) << "byte rate " << byteRate;
-        const WavContents w = ReadWav(rendered);
+        const WavFile w = ReadWav(rendered);
         ASSERT_TRUE(w.ok);
         EXPECT_EQ(w.data.size(), expected.size()) << "byte rate " << byteRate;
         EXPECT_TRUE(w.data == expected) << "byte rate " << byteRate;
@@ -261,7 +261,7 @@ TEST(WavPlayback, ChunksAfterTheDataAreNeitherPlayedNorCounted) {
             PutChunk(chunks, id, body);
             if (body.size() % 2) chunks.push_back(0);
         }
-        const std::string path = TempPath("tagged.wav");
+        const std::string path = UniqueTempPath("tagged.wav");
         WriteBytes(path, Riff(chunks));
         {
             Harness h(NullFactory());
@@ -271,7 +271,7 @@ TEST(WavPlayback, ChunksAfterTheDataAreNeitherPlayedNorCounted) {
             h.engine().GetFormatInfo(info);
             EXPECT_EQ(info.durationMs, 1000) << c.what;
         }
-        const WavContents w = Render(path);
+        const WavFile w = Render(path);
         ASSERT_TRUE(w.ok) << c.what;
         EXPECT_EQ(w.data.size(), data.size()) << c.what;
         EXPECT_TRUE(w.data == data) << c.what;
@@ -285,14 +285,14 @@ TEST(WavPlayback, EqualiserOffLeavesTheSamplesUntouchedWhateverThePreamp) {
         std::string path;
         const Bytes* data;
     };
-    const std::string p16 = TempPath("preamp16.wav");
-    const std::string p8 = TempPath("preamp8.wav");
+    const std::string p16 = UniqueTempPath("preamp16.wav");
+    const std::string p8 = UniqueTempPath("preamp8.wav");
     WriteBytes(p16, PcmWav(2, 11025, 16, s16));
     WriteBytes(p8, PcmWav(1, 8000, 8, u8));
     for (const Track t : {Track{p16, &s16}, Track{p8, &u8}}) {
         for (const int preamp : {0, 10, 30, 31, 32, 50, 62}) {
             for (const bool on : {false, true}) {
-                const std::string out = TempPath("preamp-out.wav");
+                const std::string out = UniqueTempPath("preamp-out.wav");
                 Harness h(WavFactory(out, true));
                 EqualizerSettings eq;
                 eq.enabled = on ? 1 : 0;
@@ -301,7 +301,7 @@ TEST(WavPlayback, EqualiserOffLeavesTheSamplesUntouchedWhateverThePreamp) {
                 ASSERT_TRUE(h.Open(t.path));
                 ASSERT_TRUE(h.engine().Play());
                 ASSERT_EQ(h.WaitStopped(), 0);
-                const WavContents w = ReadWav(out);
+                const WavFile w = ReadWav(out);
                 ASSERT_TRUE(w.ok);
                 ASSERT_EQ(w.data.size(), t.data->size());
                 if (!on || preamp == 31)

@@ -20,7 +20,7 @@ TEST(LrcWriter, WritesTheMarkAndOneLinePerCue) {
     const LyricLine a{u"A", std::nullopt};
     const LyricLine ab{u"A", u"B"};
     TempDir dir;
-    const std::u16string path = dir.Path("out.lrc");
+    const std::u16string path = dir.Path16("out.lrc");
     ASSERT_TRUE(WriteLrcFile(path, {{1.0, &a}, {3.0, &ab}}));
     const std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes, Utf16Le(u"[00:01.00]A\n[00:03.00]A`B\n"));
@@ -35,14 +35,14 @@ TEST(LrcWriter, WritesADocumentThatReadsBackTheSame) {
                       LyricsFileKind::Lrc, 0);
     doc.ShiftAll(-0.5);
     TempDir dir;
-    const std::u16string path = dir.Path("song.lrc");
+    const std::u16string path = dir.Path16("song.lrc");
     ASSERT_TRUE(WriteLrcFile(path, DocumentTimedLines(doc)));
     // One line per cue, shifted times with the offset in them, no information or offset tag.
     EXPECT_EQ(ReadBytes(path),
               Utf16Le(u"[00:04.25]chorus`refrain\n[00:09.75]verse\n[00:29.25]chorus`refrain\n"));
 
     LyricsDocument back;
-    ASSERT_TRUE(back.LoadForTrack(dir.Path("song.mp3"), {}));
+    ASSERT_TRUE(back.LoadForTrack(dir.Path16("song.mp3"), {}));
     ASSERT_EQ(back.CueCount(), doc.CueCount());
     for (int i = 0; i < doc.CueCount(); ++i) {
         EXPECT_NEAR(back.CueTime(i), doc.CueTime(i), 1e-9);
@@ -53,9 +53,9 @@ TEST(LrcWriter, WritesADocumentThatReadsBackTheSame) {
 TEST(LrcWriter, AFailedWriteLeavesTheOldFile) {
     TempDir dir;
     const LyricLine a{u"A", std::nullopt};
-    EXPECT_FALSE(WriteLrcFile(dir.Path("no/such/folder/x.lrc"), {{1.0, &a}}));
+    EXPECT_FALSE(WriteLrcFile(dir.Path16("no/such/folder/x.lrc"), {{1.0, &a}}));
 
-    const std::u16string path = dir.Path("keep.lrc");
+    const std::u16string path = dir.Path16("keep.lrc");
     WriteBytes(path, "old");
     SetAtomicWriteHookForTest([](const std::string&) { return false; });
     EXPECT_FALSE(WriteLrcFile(path, {{1.0, &a}}));

@@ -108,7 +108,7 @@ TEST(LyricsQueries, NothingToShowWithoutLyrics) {
     LyricsDocument doc;
     LoadLrc(doc, u"[00:01.00]one\n");
     doc.FindWindow(1.0);
-    EXPECT_FALSE(doc.LoadForTrack(dir.Path("missing.mp3"), {}));
+    EXPECT_FALSE(doc.LoadForTrack(dir.Path16("missing.mp3"), {}));
     EXPECT_FALSE(doc.Loaded());
     EXPECT_EQ(doc.CueCount(), 0);
     ASSERT_EQ(doc.Lines().size(), 1u);  // the line without text
@@ -133,9 +133,9 @@ TEST(LyricsShift, MovesEveryCueAndMayGoNegative) {
 
 TEST(LyricsShift, CommandsMoveLinesAndAReloadRestoresTheFileTimes) {
     TempDir dir;
-    WriteBytes(dir.Path("song.lrc"), "[00:10.00]a\n[00:20.00]b\n");
+    WriteBytes(dir.Path16("song.lrc"), "[00:10.00]a\n[00:20.00]b\n");
     LyricsDocument doc;
-    ASSERT_TRUE(doc.LoadForTrack(dir.Path("song.mp3"), {}));
+    ASSERT_TRUE(doc.LoadForTrack(dir.Path16("song.mp3"), {}));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(RunLyricsCommand(doc, kCmdLyricsForward));
     EXPECT_DOUBLE_EQ(doc.CueTime(0), 8.5);
     EXPECT_DOUBLE_EQ(doc.CueTime(1), 18.5);
@@ -143,11 +143,11 @@ TEST(LyricsShift, CommandsMoveLinesAndAReloadRestoresTheFileTimes) {
     EXPECT_DOUBLE_EQ(doc.CueTime(0), 9.0);
     EXPECT_FALSE(RunLyricsCommand(doc, 40138));
     EXPECT_DOUBLE_EQ(doc.CueTime(0), 9.0);
-    ASSERT_TRUE(doc.LoadForTrack(dir.Path("song.mp3"), {}));
+    ASSERT_TRUE(doc.LoadForTrack(dir.Path16("song.mp3"), {}));
     EXPECT_DOUBLE_EQ(doc.CueTime(0), 10.0);
 
     // Nothing happens while no lyrics are loaded.
-    doc.LoadForTrack(dir.Path("other.mp3"), {});
+    doc.LoadForTrack(dir.Path16("other.mp3"), {});
     LyricsForward(doc);
     LyricsBackward(doc);
     EXPECT_EQ(doc.CueCount(), 0);
@@ -177,15 +177,15 @@ TEST(LyricsLoad, FindsTheLrcThenTheTxtBesideTheTrack) {
     LyricsDocument doc;
     const uint64_t g0 = doc.Generation();
 
-    WriteBytes(dir.Path("a.b.txt"), "first\nsecond\n");
-    ASSERT_TRUE(doc.LoadForTrack(dir.Path("a.b.mp3"), {}));
+    WriteBytes(dir.Path16("a.b.txt"), "first\nsecond\n");
+    ASSERT_TRUE(doc.LoadForTrack(dir.Path16("a.b.mp3"), {}));
     EXPECT_TRUE(doc.Loaded());
     EXPECT_EQ(doc.CueCount(), 3);  // plain text: two lines and the empty last read
     EXPECT_EQ(doc.CueLine(1).text, u"second\n");
     EXPECT_NE(doc.Generation(), g0);
 
-    WriteBytes(dir.Path("a.b.lrc"), "[00:01.00]timed\n");
-    ASSERT_TRUE(doc.LoadForTrack(dir.Path("a.b.mp3"), {}));
+    WriteBytes(dir.Path16("a.b.lrc"), "[00:01.00]timed\n");
+    ASSERT_TRUE(doc.LoadForTrack(dir.Path16("a.b.mp3"), {}));
     ASSERT_EQ(doc.CueCount(), 1);
     EXPECT_EQ(doc.CueLine(0).text, u"timed");
     EXPECT_EQ(doc.Cursor(), 0u);
@@ -193,21 +193,21 @@ TEST(LyricsLoad, FindsTheLrcThenTheTxtBesideTheTrack) {
 
 TEST(LyricsLoad, AFolderNamedLikeTheLrcFallsBackToTheTxt) {
     TempDir dir;
-    ASSERT_EQ(mkdir((dir.Native() + "/song.lrc").c_str(), 0755), 0);
-    WriteBytes(dir.Path("song.txt"), "plain\n");
+    ASSERT_EQ(mkdir((dir.path() + "/song.lrc").c_str(), 0755), 0);
+    WriteBytes(dir.Path16("song.txt"), "plain\n");
     LyricsDocument doc;
-    ASSERT_TRUE(doc.LoadForTrack(dir.Path("song.mp3"), {}));
+    ASSERT_TRUE(doc.LoadForTrack(dir.Path16("song.mp3"), {}));
     EXPECT_EQ(doc.CueLine(0).text, u"plain\n");
 }
 
 TEST(LyricsLoad, UsesTheLyricsFolderAndCodePage) {
     TempDir dir;
-    ASSERT_EQ(mkdir((dir.Native() + "/lyrics").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir.path() + "/lyrics").c_str(), 0755), 0);
     // "中文" in GBK.
-    WriteBytes(dir.Path("lyrics/song.lrc"), "[00:01.00]\xD6\xD0\xCE\xC4\n");
+    WriteBytes(dir.Path16("lyrics/song.lrc"), "[00:01.00]\xD6\xD0\xCE\xC4\n");
     LyricsOptions options;
     options.useFolder = true;
-    options.lyricsFolder = dir.Path("lyrics/");
+    options.lyricsFolder = dir.Path16("lyrics/");
     options.codePage = 936;
     LyricsDocument doc;
     ASSERT_TRUE(doc.LoadForTrack(u"/elsewhere/music/song.mp3", options));

@@ -117,20 +117,20 @@ TEST(LyricsHostile, ReadsNoMoreThanTheSizeLimit) {
     TempDir dir;
     std::string file;
     while (file.size() < kMaxLyricsFileBytes) file += std::string(1000, 'x') + "\n";
-    WriteBytes(dir.Path("big.lrc"), file + "[00:01.00]beyond the limit\n");
-    WriteBytes(dir.Path("small.lrc"), std::string(1000, 'x') + "\n[00:01.00]within\n");
+    WriteBytes(dir.Path16("big.lrc"), file + "[00:01.00]beyond the limit\n");
+    WriteBytes(dir.Path16("small.lrc"), std::string(1000, 'x') + "\n[00:01.00]within\n");
     LyricsDocument doc;
-    EXPECT_TRUE(doc.LoadForTrack(dir.Path("big.mp3"), {}));
+    EXPECT_TRUE(doc.LoadForTrack(dir.Path16("big.mp3"), {}));
     EXPECT_EQ(doc.CueCount(), 0);
-    EXPECT_TRUE(doc.LoadForTrack(dir.Path("small.mp3"), {}));
+    EXPECT_TRUE(doc.LoadForTrack(dir.Path16("small.mp3"), {}));
     EXPECT_EQ(doc.CueCount(), 1);
 }
 
 TEST(LyricsHostile, APipeNamedLikeTheLyricsDoesNotBlock) {
     TempDir dir;
-    ASSERT_EQ(mkfifo((dir.Native() + "/song.lrc").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir.path() + "/song.lrc").c_str(), 0600), 0);
     LyricsDocument doc;
-    EXPECT_FALSE(doc.LoadForTrack(dir.Path("song.mp3"), {}));
+    EXPECT_FALSE(doc.LoadForTrack(dir.Path16("song.mp3"), {}));
     EXPECT_FALSE(doc.LoadForTrack(u"", {}));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the lyrics tests: a temporary folder and the byte forms of lyrics files.
+// Helpers for the lyrics tests: the byte forms of lyrics files (tests/support has the folder).
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -9,27 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Text.h"
+#include "tests/support/TempDir.h"
 
 namespace tl::test {
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/tl-lyrics-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        EXPECT_NE(d, nullptr);
-        path_ = d ? d : "/tmp";
-    }
-    ~TempDir() { (void)std::system(("rm -rf '" + path_ + "'").c_str()); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Native() const { return path_; }
-    std::u16string Path(std::string_view name) const { return PathFromNative(path_ + "/" + std::string(name)); }
-
-private:
-    std::string path_;
-};
 
 inline void WriteBytes(const std::u16string& path, std::string_view bytes) {
     std::ofstream f(PathToNative(path), std::ios::binary | std::ios::trunc);

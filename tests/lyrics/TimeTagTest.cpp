@@ -80,9 +80,9 @@ TEST(TimeTag, IgnoresTheLocaleDecimalPoint) {
     test::TempDir dir;
     if (chosen == nullptr && access("/usr/share/i18n/locales/de_DE", R_OK) == 0) {
         // Build one for this test.
-        const std::string cmd = "localedef -i de_DE -f ISO-8859-1 '" + dir.Native() + "/de_DE.ISO-8859-1' >/dev/null 2>&1";
+        const std::string cmd = "localedef -i de_DE -f ISO-8859-1 '" + dir.path() + "/de_DE.ISO-8859-1' >/dev/null 2>&1";
         if (std::system(cmd.c_str()) == 0) {
-            setenv("LOCPATH", dir.Native().c_str(), 1);
+            setenv("LOCPATH", dir.path().c_str(), 1);
             chosen = std::setlocale(LC_NUMERIC, "de_DE.ISO-8859-1");
         }
     }

@@ -94,7 +94,7 @@ TEST(Equalizer, NeutralScalingLeavesEverySampleAlone) {
 
 std::vector<int16_t> Decode(const EqualizerSettings& eq, const char* file = "cbr128.mp3") {
     const std::string path = mpegtest::MpegFixture(file);
-    return mpegtest::DecodeFresh(mpegtest::ReadAll(path), mpegtest::MeasuredFormat(path, false), eq);
+    return mpegtest::DecodeFresh(test::ReadBytes(path), mpegtest::MeasuredFormat(path, false), eq);
 }
 
 double Rms(const std::vector<int16_t>& v) {
@@ -133,7 +133,7 @@ TEST(Equalizer, SettingWhileDecodingIsSafe) {
     MpegLength m;
     ASSERT_TRUE(f.Open(mpegtest::U16(path)));
     ASSERT_TRUE(MeasureByEstimate(f, m));
-    const auto bytes = mpegtest::ReadAll(path);
+    const auto bytes = test::ReadBytes(path);
     MpegDecoderHolder holder;
     std::atomic<bool> done{false};
     std::thread ui([&] {

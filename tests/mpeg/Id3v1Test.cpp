@@ -9,7 +9,7 @@
 namespace tl {
 namespace {
 
-using mpegtest::TempDir;
+using test::TempDir;
 
 std::array<uint8_t, 128> Tag(const char* title, const char* artist, const char* album, const char* year,
                              const uint8_t comment[30], uint8_t genre) {
@@ -82,16 +82,16 @@ TEST(Id3v1, ReadsTheLastBytesOfAFile) {
     const auto tag = Tag("Title", "Artist", "Album", "2001", comment, 146);
     std::vector<uint8_t> bytes(1000, 0xAA);
     bytes.insert(bytes.end(), tag.begin(), tag.end());
-    mpegtest::WriteAll(dir.File("a.mp3"), bytes);
+    test::WriteBytes(dir.Path("a.mp3"), bytes);
     TrackTagInfo info;
-    ASSERT_TRUE(ReadId3v1(mpegtest::U16(dir.File("a.mp3")), info));
+    ASSERT_TRUE(ReadId3v1(mpegtest::U16(dir.Path("a.mp3")), info));
     EXPECT_EQ(Str(info.title), u"Title");
     EXPECT_EQ(Str(info.genre), u"Jpop");
 
     // Too short, and missing.
-    mpegtest::WriteAll(dir.File("short.mp3"), std::vector<uint8_t>(tag.begin(), tag.begin() + 127));
-    EXPECT_FALSE(ReadId3v1(mpegtest::U16(dir.File("short.mp3")), info));
-    EXPECT_FALSE(ReadId3v1(mpegtest::U16(dir.File("missing.mp3")), info));
+    test::WriteBytes(dir.Path("short.mp3"), std::vector<uint8_t>(tag.begin(), tag.begin() + 127));
+    EXPECT_FALSE(ReadId3v1(mpegtest::U16(dir.Path("short.mp3")), info));
+    EXPECT_FALSE(ReadId3v1(mpegtest::U16(dir.Path("missing.mp3")), info));
     // The lame fixture carries one at the end.
     ASSERT_TRUE(ReadId3v1(mpegtest::U16(mpegtest::MpegFixture("id3v2.mp3")), info));
     EXPECT_EQ(Str(info.title), u"Front Tagged");

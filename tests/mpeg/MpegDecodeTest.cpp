@@ -21,7 +21,7 @@ std::vector<int16_t> DecodeFile(const std::string& path, size_t block = 16384, u
     const StreamFormat f = FormatOf(path);
     MpegDecoderHolder holder;
     EXPECT_TRUE(holder.Create(f.channels));
-    return DecodeBytes(mpegtest::ReadAll(path), f, holder, block, out);
+    return DecodeBytes(test::ReadBytes(path), f, holder, block, out);
 }
 
 struct Comparison {
@@ -99,7 +99,7 @@ TEST(MpegDecode, MonoStreamToStereoOutputDuplicates) {
     const auto mono = DecodeFile(path);
     MpegDecoderHolder holder;
     ASSERT_TRUE(holder.Create(2));
-    const auto stereo = DecodeBytes(mpegtest::ReadAll(path), f, holder);
+    const auto stereo = DecodeBytes(test::ReadBytes(path), f, holder);
     ASSERT_EQ(stereo.size(), mono.size() * 2);
     for (size_t i = 0; i < mono.size(); ++i) {
         ASSERT_EQ(stereo[2 * i], mono[i]);
@@ -110,7 +110,7 @@ TEST(MpegDecode, MonoStreamToStereoOutputDuplicates) {
 TEST(MpegDecode, DamagedBytesInTheMiddleAreSkipped) {
     const std::string path = MpegFixture("cbr128.mp3");
     const StreamFormat f = FormatOf(path);
-    auto bytes = mpegtest::ReadAll(path);
+    auto bytes = test::ReadBytes(path);
     const auto clean = DecodeFresh(bytes, f);
     std::mt19937 rng(7);
     for (size_t i = 8000; i < 8600; ++i) bytes[i] = static_cast<uint8_t>(rng());
@@ -152,7 +152,7 @@ private:
 TEST(MpegDecode, FatalErrorRecreatesTheDecoderAndPlaybackContinues) {
     const std::string path = MpegFixture("cbr128.mp3");
     const StreamFormat f = FormatOf(path);
-    const auto bytes = mpegtest::ReadAll(path);
+    const auto bytes = test::ReadBytes(path);
     EqualizerSettings eq;
     eq.enabled = 1;
     eq.bands[9] = 60;
@@ -180,7 +180,7 @@ TEST(MpegDecode, FatalErrorRecreatesTheDecoderAndPlaybackContinues) {
 TEST(MpegDecode, TruncatedFileEndsWithItsLastWholeFrame) {
     const std::string path = MpegFixture("cbr128.mp3");
     const StreamFormat f = FormatOf(path);
-    const auto bytes = mpegtest::ReadAll(path);
+    const auto bytes = test::ReadBytes(path);
     const auto clean = DecodeFresh(bytes, f);
     // Cut in the middle of frame 30 (frames are 417 or 418 bytes).
     const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 30 * 417 + 200);
@@ -193,7 +193,7 @@ TEST(MpegDecode, WithoutADecoderThePassReportsIt) {
     MpegDecoderHolder holder([] { return std::unique_ptr<MpegDecoder>(); });
     EXPECT_FALSE(holder.Create(2));
     EXPECT_FALSE(holder.Reset());
-    const auto bytes = mpegtest::ReadAll(MpegFixture("cbr128.mp3"));
+    const auto bytes = test::ReadBytes(MpegFixture("cbr128.mp3"));
     mpegtest::MemoryTarget out;
     const DecodePassResult r = RunMpegDecodePass(bytes.data(), bytes.size(), FormatOf(MpegFixture("cbr128.mp3")), holder, out);
     EXPECT_EQ(r.end, DecodePassResult::kNoDecoder);
@@ -205,7 +205,7 @@ TEST(MpegDecode, WithoutADecoderThePassReportsIt) {
 }
 
 TEST(MpegDecode, PendingSamplesFlushInOrder) {
-    auto bytes = mpegtest::ReadAll(MpegFixture("layer2.mp2"));
+    auto bytes = test::ReadBytes(MpegFixture("layer2.mp2"));
     auto first = MpegDecoder::Create();
     auto second = MpegDecoder::Create();
     ASSERT_TRUE(first && second);
@@ -234,7 +234,7 @@ TEST(MpegDecode, PendingSamplesFlushInOrder) {
 TEST(MpegDecode, ErrorCodesOfTheStep) {
     auto d = MpegDecoder::Create();
     ASSERT_TRUE(d);
-    const auto bytes = mpegtest::ReadAll(MpegFixture("cbr128.mp3"));
+    const auto bytes = test::ReadBytes(MpegFixture("cbr128.mp3"));
     std::vector<uint8_t> out(1152 * 4);
     size_t consumed = 0, produced = 0;
     // A frame without the guard bytes behind it: more input is needed.

@@ -19,22 +19,22 @@ namespace {
 using mpegtest::MpegFixture;
 using test::Harness;
 using test::ReadWav;
-using test::TempPath;
-using test::WavContents;
+using test::UniqueTempPath;
+using test::WavFile;
 using test::WavFactory;
 
 StreamFormat MeasuredFormat(const std::string& path) { return mpegtest::MeasuredFormat(path, false); }
 
-std::vector<int16_t> Samples(const WavContents& w) { return mpegtest::ToSamples(w.data); }
+std::vector<int16_t> Samples(const WavFile& w) { return mpegtest::ToSamples(w.data); }
 
 struct Render {
-    WavContents wav;
+    WavFile wav;
     intptr_t stopped = -1;
 };
 
 Render Play(const std::string& path, const std::string& outName, int64_t seekMs = -1,
             const EqualizerSettings* eq = nullptr, bool scan = false) {
-    const std::string out = TempPath(outName);
+    const std::string out = UniqueTempPath(outName);
     Harness h(WavFactory(out, true));
     if (scan) {
         OutputOptions o = h.Options();
@@ -85,7 +85,7 @@ TEST(MpegEngine, OpensByContentAndReportsTheFormat) {
     ASSERT_TRUE(h.Open(MpegFixture("mpeg25-8k.mp3")));
     EXPECT_EQ(h.engine().GetDuration(), 1224);
     // A PCM WAV is still the WAV source's.
-    const std::string wav = TempPath("pcm.wav");
+    const std::string wav = UniqueTempPath("pcm.wav");
     test::WriteBytes(wav, test::PcmWav(2, 44100, 16, test::Sine16(2, 44100, 4410, 440)));
     ASSERT_TRUE(h.Open(wav));
     EXPECT_EQ(h.engine().GetSourceType(), kSourceWav);
@@ -111,7 +111,7 @@ TEST(MpegEngine, TagsProbesAndGenres) {
     std::vector<uint8_t> fake(128, ' ');
     fake[0] = 'T', fake[1] = 'A', fake[2] = 'G';
     wavBytes.insert(wavBytes.end(), fake.begin(), fake.end());
-    const std::string wav = TempPath("tagged.wav");
+    const std::string wav = UniqueTempPath("tagged.wav");
     test::WriteBytes(wav, wavBytes);
     EXPECT_FALSE(e.ReadFileTags(mpegtest::U16(wav), other));
     ASSERT_TRUE(h.Open(wav));
@@ -119,10 +119,10 @@ TEST(MpegEngine, TagsProbesAndGenres) {
 
     EXPECT_TRUE(e.IsPlayableFile(mpegtest::U16(MpegFixture("layer2.mp2"))));
     EXPECT_TRUE(e.IsPlayableFile(mpegtest::U16(wav)));
-    const std::string text = TempPath("notes.txt");
+    const std::string text = UniqueTempPath("notes.txt");
     test::WriteBytes(text, test::Bytes(5000, 'x'));
     EXPECT_FALSE(e.IsPlayableFile(mpegtest::U16(text)));
-    EXPECT_FALSE(e.IsPlayableFile(mpegtest::U16(TempPath("missing.mp3"))));
+    EXPECT_FALSE(e.IsPlayableFile(mpegtest::U16(UniqueTempPath("missing.mp3"))));
 
     char16_t name[23] = u"untouched";
     e.GenreName(200, name);
@@ -142,7 +142,7 @@ TEST(MpegEngine, PlaysEveryFrameToTheDevice) {
         ASSERT_TRUE(r.wav.ok);
         EXPECT_EQ(r.wav.channels, f.channels);
         EXPECT_EQ(r.wav.rate, f.sampleRate);
-        EXPECT_EQ(Samples(r.wav), mpegtest::DecodeFresh(mpegtest::ReadAll(path), f));
+        EXPECT_EQ(Samples(r.wav), mpegtest::DecodeFresh(test::ReadBytes(path), f));
     }
 }
 
@@ -157,7 +157,7 @@ TEST(MpegEngine, SeekPlaysWhatTheWholeFilePlaysFromThatFrame) {
     for (const char* file : {"cbr48k.mp3", "vbr.mp3", "id3v2.mp3", "mpeg2-22k.mp3", "layer2.mp2"}) {
         const std::string path = MpegFixture(file);
         const StreamFormat f = MeasuredFormat(path);
-        const auto whole = mpegtest::DecodeFresh(mpegtest::ReadAll(path), f, eq);
+        const auto whole = mpegtest::DecodeFresh(test::ReadBytes(path), f, eq);
         const int64_t frameMs = int64_t{f.samplesPerFrame} * 1000 / f.sampleRate;
         for (const int64_t ms : {int64_t{0}, frameMs - 1, frameMs + 1, int64_t{250}, int64_t{500}}) {
             for (bool scan : {false, true}) {
@@ -208,7 +208,7 @@ TEST(MpegEngine, MpegSourceSeekPositionsTheFile) {
 // plays is exactly the audio between the tags.
 TEST(MpegEngine, FramesInsideTagsAreNotPlayed) {
     const std::string path = MpegFixture("cbr128.mp3");
-    const auto audio = mpegtest::ReadAll(path);
+    const auto audio = test::ReadBytes(path);
     const StreamFormat f = MeasuredFormat(path);
     const std::vector<uint8_t> frames(audio.begin() + 5000, audio.begin() + 5000 + 3 * 418);
     std::vector<uint8_t> file = {'I', 'D', '3', 3, 0, 0, 0, 0};
@@ -222,7 +222,7 @@ TEST(MpegEngine, FramesInsideTagsAreNotPlayed) {
     for (int i = 0; i < 4; ++i) ape[12 + i] = static_cast<uint8_t>(apeSize >> (8 * i));
     file.insert(file.end(), frames.begin(), frames.end());
     file.insert(file.end(), ape.begin(), ape.end());
-    const std::string tagged = TempPath("tagged-frames.mp3");
+    const std::string tagged = UniqueTempPath("tagged-frames.mp3");
     test::WriteBytes(tagged, file);
     for (bool scan : {false, true}) {
         SCOPED_TRACE(scan ? "scan" : "estimate");
@@ -244,7 +244,7 @@ TEST(MpegEngine, FirstSeekCorrectsAGuessedLength) {
         bytes.resize(start + (i < 40 ? 417 : 1044), 0);
         std::memcpy(bytes.data() + start, h, 4);
     }
-    const std::string path = TempPath("late-vbr.mp3");
+    const std::string path = UniqueTempPath("late-vbr.mp3");
     test::WriteBytes(path, bytes);
     PlaybackCore core(test::NullFactory());
     MpegDecoderHolder holder;
@@ -259,13 +259,13 @@ TEST(MpegEngine, FirstSeekCorrectsAGuessedLength) {
 
 TEST(MpegEngine, DamagedAndTruncatedFilesPlayToTheirEnd) {
     const std::string path = MpegFixture("cbr128.mp3");
-    const auto bytes = mpegtest::ReadAll(path);
+    const auto bytes = test::ReadBytes(path);
     const StreamFormat f = MeasuredFormat(path);
 
     auto damaged = bytes;
     std::mt19937 rng(3);
     for (size_t i = 9000; i < 9500; ++i) damaged[i] = static_cast<uint8_t>(rng());
-    const std::string dpath = TempPath("damaged.mp3");
+    const std::string dpath = UniqueTempPath("damaged.mp3");
     test::WriteBytes(dpath, damaged);
     Render r = Play(dpath, "damaged-out.wav");
     EXPECT_EQ(r.stopped, 0);
@@ -273,7 +273,7 @@ TEST(MpegEngine, DamagedAndTruncatedFilesPlayToTheirEnd) {
     EXPECT_GT(r.wav.data.size(), size_t(35) * 1152 * 4);
 
     const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 25 * 417 + 100);
-    const std::string cpath = TempPath("cut.mp3");
+    const std::string cpath = UniqueTempPath("cut.mp3");
     test::WriteBytes(cpath, cut);
     r = Play(cpath, "cut-out.wav");
     EXPECT_EQ(r.stopped, 0);
@@ -287,7 +287,7 @@ TEST(MpegEngine, ScanWithoutASecondFrameRefusesTheFile) {
     const uint8_t header[4] = {0xFF, 0xFB, 0x90, 0x64};
     bytes.insert(bytes.end(), header, header + 4);
     bytes.resize(bytes.size() + 413 + 50, 0);
-    const std::string path = TempPath("one-frame.mp3");
+    const std::string path = UniqueTempPath("one-frame.mp3");
     test::WriteBytes(path, bytes);
     Harness h(test::NullFactory());
     OutputOptions o = h.Options();
@@ -324,7 +324,7 @@ TEST(MpegEngine, EqualizerRecordAndPcmPreamp) {
 
     // The WAV source takes only the preamp: 62 gives 25/256.
     const test::Bytes pcm = test::Sine16(2, 22050, 22050, 300, 20000);
-    const std::string wav = TempPath("preamp.wav");
+    const std::string wav = UniqueTempPath("preamp.wav");
     test::WriteBytes(wav, test::PcmWav(2, 22050, 16, pcm));
     EqualizerSettings neutral;
     neutral.enabled = 1;

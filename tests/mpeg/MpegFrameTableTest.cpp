@@ -57,7 +57,7 @@ TEST(MpegFrameTable, DecodingFromASeekPointMatchesTheWholeFile) {
     for (const char* name : {"vbr.mp3", "id3v2.mp3", "mpeg25-8k.mp3", "layer2.mp2"}) {
         SCOPED_TRACE(name);
         const std::string path = mpegtest::MpegFixture(name);
-        const auto bytes = mpegtest::ReadAll(path);
+        const auto bytes = test::ReadBytes(path);
         FileReader file;
         ASSERT_TRUE(file.Open(mpegtest::U16(path)));
         MpegFrameTable table;

@@ -149,8 +149,8 @@ TEST(MpegHeader, EveryTableEntryGivesThePublishedRateAndFrameLength) {
 // walk finds, frame by frame (lame's "Info" frame, which ffprobe does not count as a packet,
 // aside).
 TEST(MpegHeader, FrameLengthsMatchFfprobeAtEveryLayer3BitRate) {
-    mpegtest::TempDir dir;
-    const std::string src = dir.File("src.wav");
+    test::TempDir dir;
+    const std::string src = dir.Path("src.wav");
     ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 1 '" + src + "' synth 0.3 pinknoise vol 0.3 2>/dev/null").c_str()), 0);
     const struct { const char* resample; std::vector<int> kbps; } versions[] = {
         {"44.1", {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
@@ -160,14 +160,14 @@ TEST(MpegHeader, FrameLengthsMatchFfprobeAtEveryLayer3BitRate) {
     for (const auto& v : versions) {
         for (int kbps : v.kbps) {
             SCOPED_TRACE(testing::Message() << v.resample << " kHz " << kbps << " kbit/s");
-            const std::string mp3 = dir.File("f.mp3");
+            const std::string mp3 = dir.Path("f.mp3");
             const std::string cmd = "lame --quiet --noreplaygain -m m --resample " + std::string(v.resample) + " -b " +
                                     std::to_string(kbps) + " '" + src + "' '" + mp3 + "'";
             ASSERT_EQ(std::system(cmd.c_str()), 0);
-            const std::string sizes = dir.File("sizes.txt");
+            const std::string sizes = dir.Path("sizes.txt");
             ASSERT_EQ(std::system(("ffprobe -v error -select_streams a -show_entries packet=size -of csv=p=0 '" + mp3 +
                                    "' > '" + sizes + "'").c_str()), 0);
-            auto text = mpegtest::ReadAll(sizes);
+            auto text = test::ReadBytes(sizes);
             for (auto& c : text) c = c == ',' ? ' ' : c;   // some lines end with an empty field
             std::istringstream in(std::string(text.begin(), text.end()));
             std::vector<int64_t> expected;

@@ -10,7 +10,7 @@
 namespace tl {
 namespace {
 
-using mpegtest::TempDir;
+using test::TempDir;
 
 struct Expect {
     StreamFormat format;
@@ -94,9 +94,9 @@ std::vector<uint8_t> Be(const char* tag, std::initializer_list<uint8_t> rest) {
 
 bool Measure(const std::vector<uint8_t>& bytes, bool scan, MpegLength& out) {
     TempDir dir;
-    mpegtest::WriteAll(dir.File("m.mp3"), bytes);
+    test::WriteBytes(dir.Path("m.mp3"), bytes);
     FileReader f;
-    if (!f.Open(mpegtest::U16(dir.File("m.mp3")))) return false;
+    if (!f.Open(mpegtest::U16(dir.Path("m.mp3")))) return false;
     return scan ? MeasureByScan(f, out) : MeasureByEstimate(f, out);
 }
 
@@ -215,7 +215,7 @@ TEST(MpegMeasure, ScanTakesAFrameBackOnlyOnce) {
 // leave the length to a walk or a guess.
 TEST(MpegMeasure, XingHeaderFoundForMonoAndStereoOfBothVersions) {
     TempDir dir;
-    const std::string src = dir.File("src.wav");
+    const std::string src = dir.Path("src.wav");
     ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 2 '" + src + "' synth 2 pinknoise pinknoise vol 0.3 2>/dev/null").c_str()), 0);
     const struct { const char* name; const char* lame; int version, channels; } cases[] = {
         {"mpeg1 stereo", "-m j", 1, 2},
@@ -225,7 +225,7 @@ TEST(MpegMeasure, XingHeaderFoundForMonoAndStereoOfBothVersions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string mp3 = dir.File("v.mp3");
+        const std::string mp3 = dir.Path("v.mp3");
         ASSERT_EQ(std::system(("lame --quiet --noreplaygain -V 5 " + std::string(c.lame) + " '" + src + "' '" + mp3 + "'").c_str()), 0);
         FileReader f;
         ASSERT_TRUE(f.Open(mpegtest::U16(mp3)));

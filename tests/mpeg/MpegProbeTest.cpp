@@ -8,7 +8,7 @@
 namespace tl {
 namespace {
 
-using mpegtest::TempDir;
+using test::TempDir;
 
 // A frame of 417 bytes (MPEG-1 Layer III, 128 kbit/s, 44100 Hz) with a zero body.
 void AppendFrame(std::vector<uint8_t>& v, uint8_t rateByte = 0x90) {
@@ -77,9 +77,9 @@ TEST(MpegProbe, FilesAndFixtures) {
         EXPECT_TRUE(IsMpegFile(mpegtest::U16(mpegtest::MpegFixture(name)))) << name;
     }
     TempDir dir;
-    mpegtest::WriteAll(dir.File("pcm.wav"), Riff("WAVE", 1));
-    EXPECT_FALSE(IsMpegFile(mpegtest::U16(dir.File("pcm.wav"))));
-    EXPECT_FALSE(IsMpegFile(mpegtest::U16(dir.File("none.mp3"))));
+    test::WriteBytes(dir.Path("pcm.wav"), Riff("WAVE", 1));
+    EXPECT_FALSE(IsMpegFile(mpegtest::U16(dir.Path("pcm.wav"))));
+    EXPECT_FALSE(IsMpegFile(mpegtest::U16(dir.Path("none.mp3"))));
 }
 
 TEST(MpegProbe, SyncSearchCrossesWindowsAndLeavesTheFileThere) {
@@ -90,9 +90,9 @@ TEST(MpegProbe, SyncSearchCrossesWindowsAndLeavesTheFileThere) {
         SCOPED_TRACE(at);
         std::vector<uint8_t> bytes(static_cast<size_t>(at), 0x00);
         AppendFrame(bytes);
-        mpegtest::WriteAll(dir.File("s.mp3"), bytes);
+        test::WriteBytes(dir.Path("s.mp3"), bytes);
         FileReader f;
-        ASSERT_TRUE(f.Open(mpegtest::U16(dir.File("s.mp3"))));
+        ASSERT_TRUE(f.Open(mpegtest::U16(dir.Path("s.mp3"))));
         EXPECT_EQ(FindFrameSync(f), at);
         EXPECT_EQ(f.Seek(0, FileReader::kCurrent), at);
         // From just past it, nothing else is found.
@@ -102,9 +102,9 @@ TEST(MpegProbe, SyncSearchCrossesWindowsAndLeavesTheFileThere) {
     // A sync whose fourth byte is past the end does not count.
     std::vector<uint8_t> tail(600, 0);
     tail.insert(tail.end(), {0xFF, 0xFB, 0x90});
-    mpegtest::WriteAll(dir.File("t.mp3"), tail);
+    test::WriteBytes(dir.Path("t.mp3"), tail);
     FileReader f;
-    ASSERT_TRUE(f.Open(mpegtest::U16(dir.File("t.mp3"))));
+    ASSERT_TRUE(f.Open(mpegtest::U16(dir.Path("t.mp3"))));
     EXPECT_EQ(FindFrameSync(f), FileReader::kSeekFailed);
 }
 
@@ -116,9 +116,9 @@ TEST(MpegProbe, MatchingSyncSkipsOtherVersionsAndLayers) {
     std::memcpy(bytes.data() + 10, layer2, 4);
     std::memcpy(bytes.data() + 300, mpeg2, 4);
     AppendFrame(bytes);   // MPEG-1 Layer III at 700
-    mpegtest::WriteAll(dir.File("m.mp3"), bytes);
+    test::WriteBytes(dir.Path("m.mp3"), bytes);
     FileReader f;
-    ASSERT_TRUE(f.Open(mpegtest::U16(dir.File("m.mp3"))));
+    ASSERT_TRUE(f.Open(mpegtest::U16(dir.Path("m.mp3"))));
     EXPECT_EQ(FindFrameSync(f), 10);
     f.Seek(0, FileReader::kBegin);
     EXPECT_EQ(FindMatchingSync(f, 1, 3), 700);

@@ -17,9 +17,9 @@
 namespace tl {
 namespace {
 
-using mpegtest::ReadAll;
-using mpegtest::TempDir;
-using mpegtest::WriteAll;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kRate = 44100;
@@ -157,7 +157,7 @@ class MpegSeekAccuracy : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
-        const std::string src = dir_->File("src.wav");
+        const std::string src = dir_->Path("src.wav");
         // Noise is never like itself at another lag, so the correlation peak is sharp and single.
         ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 2 '" + src + "' synth " + std::to_string(kSeconds) +
                                " pinknoise pinknoise vol 0.3 2>/dev/null").c_str()), 0);
@@ -176,16 +176,16 @@ protected:
         };
         fixtures_ = new std::vector<Fixture>;
         for (const Recipe& r : recipes) {
-            const std::string raw = dir_->File(std::string(r.name) + ".raw.mp3");
+            const std::string raw = dir_->Path(std::string(r.name) + ".raw.mp3");
             ASSERT_EQ(std::system(("lame --quiet --noreplaygain " + std::string(r.lame) + " '" + src + "' '" + raw + "'").c_str()), 0);
-            const Bytes encoded = ReadAll(raw);
+            const Bytes encoded = ReadBytes(raw);
             Bytes file = r.head;
             Append(file, encoded);
             Append(file, r.tail);
             Fixture f;
             f.name = r.name;
-            f.path = dir_->File(std::string(r.name) + ".mp3");
-            WriteAll(f.path, file);
+            f.path = dir_->Path(std::string(r.name) + ".mp3");
+            WriteBytes(f.path, file);
             f.ffmpegStart = FfmpegStartInOurTimeline(encoded);
             ASSERT_TRUE(mpegtest::FfmpegDecode(f.path, "mp3", f.reference)) << r.name;
             fixtures_->push_back(std::move(f));
@@ -251,7 +251,7 @@ TEST_F(MpegSeekAccuracy, SeekTo60SecondsPlaysFromThereWithinOneFrame) {
     for (const Fixture& f : *fixtures_) {
         for (bool scan : {false, true}) {
             SCOPED_TRACE(f.name + (scan ? " scan" : " estimate"));
-            const std::string out = test::TempPath("seek-accuracy.wav");
+            const std::string out = test::UniqueTempPath("seek-accuracy.wav");
             test::Harness h(test::WavFactory(out, true));
             OutputOptions o = h.Options();
             o.scanCompletely = scan ? 1 : 0;

@@ -85,7 +85,7 @@ TEST(MpegTags, TrailingTagsFromTheTail) {
 }
 
 TEST(MpegTags, AudioSpanOfAFile) {
-    mpegtest::TempDir dir;
+    test::TempDir dir;
     Bytes file = {'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 20};
     file.resize(file.size() + 20 + 10, 0xFF);   // body and footer: all bytes a search could misread
     const Bytes second = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 5, 1, 2, 3, 4, 5};
@@ -97,8 +97,8 @@ TEST(MpegTags, AudioSpanOfAFile) {
     file.insert(file.end(), ape.begin(), ape.end());
     const Bytes v1 = Id3v1();
     file.insert(file.end(), v1.begin(), v1.end());
-    const std::string path = dir.File("span.mp3");
-    mpegtest::WriteAll(path, file);
+    const std::string path = dir.Path("span.mp3");
+    test::WriteBytes(path, file);
     FileReader reader;
     ASSERT_TRUE(reader.Open(mpegtest::U16(path)));
     MpegAudioSpan span;
@@ -107,7 +107,7 @@ TEST(MpegTags, AudioSpanOfAFile) {
     EXPECT_EQ(span.end, static_cast<int64_t>(end));
 
     // Nothing but a tag: an empty span, never one that runs backwards.
-    mpegtest::WriteAll(path, Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0, 'T', 'A', 'G'});
+    test::WriteBytes(path, Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0, 'T', 'A', 'G'});
     ASSERT_TRUE(reader.Open(mpegtest::U16(path)));
     ASSERT_TRUE(FindAudioSpan(reader, span));
     EXPECT_EQ(span.begin, span.end);

@@ -17,38 +17,13 @@
 #include "sources/mpeg/MpegDecodePass.h"
 #include "sources/mpeg/MpegDecoderHolder.h"
 #include "sources/mpeg/MpegMeasure.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wav.h"
 
 namespace tl::mpegtest {
 
 inline std::string MpegFixture(const std::string& name) { return std::string(TUNELUME_TEST_DATA) + "/mpeg/" + name; }
 inline std::u16string U16(const std::string& s) { return PathFromNative(s); }
-
-inline std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A folder of its own for one test, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tl-mpeg-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 inline std::vector<int16_t> ToSamples(const std::vector<uint8_t>& bytes) {
     std::vector<int16_t> s(bytes.size() / 2);
@@ -131,11 +106,11 @@ inline std::vector<int16_t> DecodeFresh(const std::vector<uint8_t>& bytes, const
 
 // ffmpeg's own fixed-point decoder (an independent implementation), as interleaved 16-bit samples.
 inline bool FfmpegDecode(const std::string& path, const std::string& codec, std::vector<int16_t>& out) {
-    TempDir dir;
-    const std::string raw = dir.File("ref.raw");
+    test::TempDir dir;
+    const std::string raw = dir.Path("ref.raw");
     const std::string cmd = "ffmpeg -v error -nostdin -y -c:a " + codec + " -i '" + path + "' -f s16le '" + raw + "'";
     if (std::system(cmd.c_str()) != 0) return false;
-    out = ToSamples(ReadAll(raw));
+    out = ToSamples(test::ReadBytes(raw));
     return !out.empty();
 }
 

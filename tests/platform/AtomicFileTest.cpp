@@ -11,18 +11,14 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
+#include "tests/support/TempDir.h"
 
 namespace tl {
 namespace {
 
-std::string TempFolder() {
-    char tmpl[] = "/tmp/tl-atomic-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
-
 TEST(AtomicFile, WriteReplacesAndReadsBack) {
-    const std::string dir = TempFolder();
+    const test::TempDir tmp("atomic");
+    const std::string dir = tmp.path();
     const std::u16string path = PathFromNative(dir + "/a.txt");
     ASSERT_TRUE(WriteFileAtomically(path, "first"));
     ASSERT_TRUE(WriteFileAtomically(path, "second"));
@@ -33,7 +29,8 @@ TEST(AtomicFile, WriteReplacesAndReadsBack) {
 }
 
 TEST(AtomicFile, AbandonedWriteKeepsTheOldFile) {
-    const std::string dir = TempFolder();
+    const test::TempDir tmp("atomic");
+    const std::string dir = tmp.path();
     const std::u16string path = PathFromNative(dir + "/b.txt");
     ASSERT_TRUE(WriteFileAtomically(path, "old"));
     SetAtomicWriteHookForTest([](const std::string&) { return false; });
@@ -45,7 +42,8 @@ TEST(AtomicFile, AbandonedWriteKeepsTheOldFile) {
 }
 
 TEST(AtomicFile, ReadingAPipeOrFolderFailsAtOnce) {
-    const std::string dir = TempFolder();
+    const test::TempDir tmp("atomic");
+    const std::string dir = tmp.path();
     const std::string fifo = dir + "/pipe.EQF";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string got;
@@ -61,7 +59,8 @@ std::string Slurp(const std::string& path) {
 }
 
 TEST(AtomicFile, TempNameIsUnpredictableAndAPlantedLinkIsNotFollowed) {
-    const std::string dir = TempFolder();
+    const test::TempDir tmp("atomic");
+    const std::string dir = tmp.path();
     const std::string target = dir + "/registry.reg";
     const std::string victim = dir + "/victim.txt";
     {
@@ -93,7 +92,8 @@ TEST(AtomicFile, TempNameIsUnpredictableAndAPlantedLinkIsNotFollowed) {
 }
 
 TEST(AtomicFile, SymbolicLinkTargetIsWrittenAtItsDestinationAndStaysALink) {
-    const std::string dir = TempFolder();
+    const test::TempDir tmp("atomic");
+    const std::string dir = tmp.path();
     ASSERT_EQ(mkdir((dir + "/real").c_str(), 0700), 0);
     struct Case {
         const char* what;
@@ -121,7 +121,8 @@ TEST(AtomicFile, SymbolicLinkTargetIsWrittenAtItsDestinationAndStaysALink) {
 }
 
 TEST(AtomicFile, PermissionsAreKeptOrFollowTheUmask) {
-    const std::string dir = TempFolder();
+    const test::TempDir tmp("atomic");
+    const std::string dir = tmp.path();
     const std::string kept = dir + "/private.reg";
     const std::string fresh = dir + "/fresh.reg";
     {

@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "playlist/Playlist.h"
 #include "sources/Formats.h"
+#include "tests/support/TempDir.h"
 
 namespace tl::test {
 
@@ -167,31 +168,6 @@ public:
 
 private:
     Playlist*& list_;
-};
-
-// A temporary folder with files made on demand.
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/tl-playlist-XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& rel, const std::string& content = "x") const {
-        std::filesystem::path p = std::filesystem::path(path_) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-        return p.string();
-    }
-    std::string Dir(const std::string& rel) const {
-        std::filesystem::path p = std::filesystem::path(path_) / rel;
-        std::filesystem::create_directories(p);
-        return p.string();
-    }
-
-private:
-    std::string path_;
 };
 
 inline std::u16string U(const std::string& s) { return Utf8ToUtf16(s); }

@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace tl::test {
 
 class TempHome {
 public:
     TempHome() {
-        char pattern[] = "/tmp/tl-settings-XXXXXX";
-        dir_ = mkdtemp(pattern);
         Save("TUNELUME_HOME");
         Save("XDG_CONFIG_HOME");
         Save("XDG_DATA_HOME");
@@ -24,8 +24,6 @@ public:
         setenv("XDG_DATA_DIRS", (dir_ + "/system").c_str(), 1);
     }
     ~TempHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
         for (auto& [name, value] : saved_) {
             if (value.has_value) setenv(name.c_str(), value.text.c_str(), 1);
             else unsetenv(name.c_str());
@@ -54,7 +52,8 @@ private:
         saved_.emplace_back(name, Saved{v != nullptr, v ? v : ""});
     }
 
-    std::string dir_;
+    const TempDir tmp_{"settings"};
+    const std::string dir_ = tmp_.path();
     std::vector<std::pair<std::string, Saved>> saved_;
 };
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "RunPlayer.h"
+#include "tests/support/TempDir.h"
 
 namespace tl::test {
 
@@ -50,12 +51,11 @@ constexpr uint64_t kTrackBytes = 44100ULL * kTrackMs / 1000 * 4;
 
 class HeadlessRun : public ::testing::Test {
 protected:
-    std::string root;
+    const test::TempDir tmp_{"headless"};
+    const std::string root = tmp_.path();
     std::string home, music, out;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/tl-headless-XXXXXX";
-        root = mkdtemp(tmpl);
         home = root + "/home";
         music = root + "/music";
         out = root + "/out.wav";
@@ -68,7 +68,6 @@ protected:
         WriteText(music + "/03 Third.lrc", "[00:00.20]three a\n[00:00.55]three b\n[00:09.00]after the end\n");
         WriteText(music + "/notes.txt", "not a track");
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     RunOptions Options(std::vector<std::string> args) {
         RunOptions o;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/Tick.h"
+#include "tests/support/Wav.h"
 
 namespace tl::test {
 
@@ -120,20 +121,15 @@ inline RunResult RunPlayer(const RunOptions& o) {
 // A 16-bit stereo 44.1 kHz WAV file of a quiet tone, ms long.
 inline void WriteWav(const std::string& path, int ms, int hz = 440) {
     const uint32_t frames = static_cast<uint32_t>(44100LL * ms / 1000);
-    const uint32_t dataBytes = frames * 4;
-    std::string b;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) b.push_back(static_cast<char>(v >> (8 * i))); };
-    b += "RIFF"; u32(36 + dataBytes); b += "WAVEfmt "; u32(16);
-    u16(1); u16(2); u32(44100); u32(44100 * 4); u16(4); u16(16);
-    b += "data"; u32(dataBytes);
+    Bytes data;
+    data.reserve(frames * 4);
     for (uint32_t i = 0; i < frames; ++i) {
         int16_t s = static_cast<int16_t>(((i * static_cast<uint32_t>(hz) * 2 / 44100) % 2) ? 3000 : -3000);
-        u16(static_cast<uint16_t>(s));
-        u16(static_cast<uint16_t>(s));
+        PutU16(data, static_cast<uint16_t>(s));
+        PutU16(data, static_cast<uint16_t>(s));
     }
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << b;
+    WriteBytes(path, PcmWav(2, 44100, 16, data));
 }
 
 inline void WriteText(const std::string& path, const std::string& text) {

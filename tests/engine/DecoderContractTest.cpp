@@ -162,7 +162,7 @@ private:
 };
 
 // Frames of a 16-bit stereo recording as (left, right) pairs.
-std::vector<std::pair<int16_t, int16_t>> Frames(const WavContents& w) {
+std::vector<std::pair<int16_t, int16_t>> Frames(const WavFile& w) {
     std::vector<std::pair<int16_t, int16_t>> out;
     for (size_t i = 0; i + 3 < w.data.size(); i += 4) {
         const auto l = static_cast<int16_t>(w.data[i] | w.data[i + 1] << 8);
@@ -184,7 +184,7 @@ void ExpectRampFrom(const std::vector<std::pair<int16_t, int16_t>>& got, size_t 
 }
 
 TEST(DecoderContract, FormatAtOpenAndCommitsReachTheDevice) {
-    const std::string out = TempPath("ramp-plain.wav");
+    const std::string out = UniqueTempPath("ramp-plain.wav");
     RampEngine r(WavFactory(out, true));
     PlayerEngine& e = r.engine();
     ASSERT_TRUE(e.OpenFile(u"ramp"));
@@ -203,7 +203,7 @@ TEST(DecoderContract, FormatAtOpenAndCommitsReachTheDevice) {
     ASSERT_TRUE(e.Play());
     EXPECT_EQ(r.WaitStopped(), 0);
     EXPECT_EQ(r.script.lastRun.load(), kRunEnd);
-    const WavContents w = ReadWav(out);
+    const WavFile w = ReadWav(out);
     ASSERT_TRUE(w.ok);
     EXPECT_EQ(w.channels, kChannels);
     EXPECT_EQ(w.rate, kRate);
@@ -215,7 +215,7 @@ TEST(DecoderContract, FormatAtOpenAndCommitsReachTheDevice) {
 TEST(DecoderContract, CommitAppliesThePreampUnlessTheSourceEqualises) {
     for (const bool runsEqualizer : {false, true}) {
         SCOPED_TRACE(runsEqualizer ? "source equalises" : "engine preamp");
-        const std::string out = TempPath(runsEqualizer ? "ramp-eq.wav" : "ramp-preamp.wav");
+        const std::string out = UniqueTempPath(runsEqualizer ? "ramp-eq.wav" : "ramp-preamp.wav");
         RampEngine r(WavFactory(out, true));
         r.script.runsEqualizer = runsEqualizer;
         EqualizerSettings eq;
@@ -238,7 +238,7 @@ TEST(DecoderContract, CommitAppliesThePreampUnlessTheSourceEqualises) {
 // A seek while stopped: answered at once, the position is the landed frame, and playback starts
 // there.
 TEST(DecoderContract, SeekWhileStoppedLandsAndPlaysFromThere) {
-    const std::string out = TempPath("ramp-stopped-seek.wav");
+    const std::string out = UniqueTempPath("ramp-stopped-seek.wav");
     RampEngine r(WavFactory(out, true));
     PlayerEngine& e = r.engine();
     ASSERT_TRUE(e.OpenFile(u"ramp"));
@@ -254,7 +254,7 @@ TEST(DecoderContract, SeekWhileStoppedLandsAndPlaysFromThere) {
 TEST(DecoderContract, SeekDuringPlaybackDoneOrFailed) {
     for (const bool refuse : {false, true}) {
         SCOPED_TRACE(refuse ? "failed" : "done");
-        const std::string out = TempPath(refuse ? "ramp-seek-failed.wav" : "ramp-seek-done.wav");
+        const std::string out = UniqueTempPath(refuse ? "ramp-seek-failed.wav" : "ramp-seek-done.wav");
         RampEngine r(WavFactory(out, true));
         PlayerEngine& e = r.engine();
         r.script.holdAfter = 3000;

@@ -264,6 +264,11 @@ bool WaveOutput::IsDrained() {
     return played >= impl_->samplesWritten;
 }
 
+void WaveOutput::WaitForPlayed(std::chrono::milliseconds most) {
+    impl_->playedEvent.WaitFor(most);
+    impl_->playedEvent.Reset();
+}
+
 void WaveOutput::GetBufferInfo(uint32_t& totalBytes, uint32_t& usedBytes) {
     LockGuard rl(impl_->ringLock);
     if (impl_->ring.empty()) {
@@ -316,6 +321,7 @@ void WaveOutput::Impl::RestartRing() {
     nextIndex = 0;
     readIndex = 0;
     freeEvent.Set();
+    playedEvent.Set();
 }
 
 void WaveOutput::Impl::Measure(const WaveHeader* h, uint32_t limit) {
@@ -334,9 +340,12 @@ void WaveOutput::Impl::OnRingBufferDone(WaveHeader* h) {
         }
         Measure(h, limit);
     }
-    LockGuard rl(ringLock);
-    freeEvent.Set();
-    if (queued > 0) --queued;
+    {
+        LockGuard rl(ringLock);
+        freeEvent.Set();
+        if (queued > 0) --queued;
+    }
+    playedEvent.Set();
 }
 
 }  // namespace tl

@@ -34,6 +34,7 @@ struct WaveOutput::Impl {
 
     // The ring [ring]
     ManualResetEvent freeEvent{true};      // signalled while a ring buffer is free
+    ManualResetEvent playedEvent{false};   // a buffer came back or the ring restarted; reset by its waiter
     std::vector<WaveHeader> ring;
     std::vector<uint8_t> ringMemory;
     int ringCount = 8;

@@ -143,6 +143,7 @@ void WaveOutput::Impl::OnDeviceBufferDone(WaveHeader* h) {
     }
     toRefill.fetch_add(1);
     wake.Set();
+    playedEvent.Set();
 }
 
 uint64_t WaveOutput::Impl::AlwaysOpenPlayed(uint64_t devicePlayed) const {

@@ -186,8 +186,8 @@ WaveHeader* WaveOutput::GetFreeBuffer() {
         m.freeEvent.Wait();
         LockGuard rl(m.ringLock);
         if (m.ring.empty() || m.closing) return nullptr;
-        if (m.queued < m.ringCount) return &m.ring[static_cast<size_t>(m.nextIndex)];
-        // Signalled while full (nothing can be free): wait for a real completion.
+        if (m.queued < m.ringCount && !m.refillHeld) return &m.ring[static_cast<size_t>(m.nextIndex)];
+        // Signalled while full or held (see refillHeld): wait for a real completion.
         m.freeEvent.Reset();
     }
 }
@@ -209,7 +209,10 @@ void WaveOutput::Queue(WaveHeader* header) {
     {
         LockGuard rl(m.ringLock);
         // Counted before the device sees it, so a quick completion never finds the count at 0.
-        if (++m.queued >= m.ringCount) m.freeEvent.Reset();
+        if (++m.queued >= m.ringCount) {
+            m.freeEvent.Reset();
+            m.refillHeld = true;
+        }
         m.nextIndex = (m.nextIndex + 1) % m.ringCount;
         m.samplesWritten += n / static_cast<uint32_t>(m.format.BlockAlign());
         if (m.alwaysOpen) header->user = 0;
@@ -296,7 +299,8 @@ int WaveOutput::QueuedCount() const {
 
 bool WaveOutput::AllQueued() const {
     LockGuard rl(impl_->ringLock);
-    return !impl_->ring.empty() && impl_->queued >= impl_->ringCount;
+    // A ring held back from refilling counts as full: the decode thread waits as it would then.
+    return !impl_->ring.empty() && (impl_->queued >= impl_->ringCount || impl_->refillHeld);
 }
 
 void WaveOutput::SetLevelMetering(bool on) { impl_->metering = on; }
@@ -320,8 +324,15 @@ void WaveOutput::Impl::RestartRing() {
     queued = 0;
     nextIndex = 0;
     readIndex = 0;
+    refillHeld = false;
     freeEvent.Set();
     playedEvent.Set();
+}
+
+void WaveOutput::Impl::BufferReturned() {
+    if (refillHeld && queued > ringCount - std::max(1, ringCount / 2)) return;
+    refillHeld = false;
+    freeEvent.Set();
 }
 
 void WaveOutput::Impl::Measure(const WaveHeader* h, uint32_t limit) {
@@ -342,8 +353,8 @@ void WaveOutput::Impl::OnRingBufferDone(WaveHeader* h) {
     }
     {
         LockGuard rl(ringLock);
-        freeEvent.Set();
         if (queued > 0) --queued;
+        BufferReturned();
     }
     playedEvent.Set();
 }

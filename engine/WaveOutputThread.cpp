@@ -105,7 +105,7 @@ void WaveOutput::Impl::RefillOne() {
                     rh.user = 0;
                     readIndex = (readIndex + 1) % ringCount;
                     --queued;
-                    freeEvent.Set();
+                    BufferReturned();
                 }
                 copied = true;
             }

@@ -2,7 +2,7 @@
 // clock thread comes out of its wait until something happens. Counted, not timed: the playback
 // threads count every return from their waits, and the count must not grow over a long pause.
 // Always-open mode keeps feeding the device silence, so there the count has to grow (which also
-// shows the counter is live).
+// shows the counter is live). With metering off, playing posts no level messages either.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -62,6 +62,11 @@ TEST(EnginePausedWakes, NoThreadWakesWhilePausedUnlessTheDeviceStaysOpen) {
         ASSERT_EQ(h.engine().GetState(), kPlaying);
         h.engine().Stop();
         EXPECT_EQ(h.engine().GetState(), kStopped);
+        // Metering is off: nothing but the closing (0, 0) woke the front end for levels.
+        ASSERT_TRUE(h.WaitState(kStopped));
+        const auto levels = h.Messages(WM_PLAYER_LEVEL);
+        ASSERT_EQ(levels.size(), 1u) << c.alwaysOpen;
+        EXPECT_EQ(levels[0].wParam, 0u);
     }
 }
 

@@ -205,9 +205,11 @@ void PlaybackCore::SubmitBuffer(WaveHeader* header, uint32_t n) {
         reverb.Process(bits, header->data, n);
     }
 
-    int left = 0, right = 0;
-    output.GetLevels(left, right);
-    Post(WM_PLAYER_LEVEL, static_cast<uintptr_t>(left), right);
+    if (output.GetLevelMetering()) {
+        int left = 0, right = 0;
+        output.GetLevels(left, right);
+        Post(WM_PLAYER_LEVEL, static_cast<uintptr_t>(left), right);
+    }
 
     output.Queue(header);
     if (fb > 0) samplesSubmitted.fetch_add(n / fb, kRelaxed);

@@ -13,6 +13,7 @@ namespace tl {
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr int kDrainSeekCheckMs = 20;
 }  // namespace
 
 // State changes here happen under the decoder lock, as Pause's do, so that the posted messages
@@ -73,15 +74,23 @@ bool PlayerEngine::FinishPlayback(bool drain, bool error) {
                 if (core_.awaitingPrebuffer.load(kRelaxed) && core_.state.load(kRelaxed) == kPlaying)
                     core_.EndPrebuffer();
             }
-            SleepMs(1);
+            // Metering shows the tail's levels as it plays; otherwise sleep until a buffer comes
+            // back (a stop resets the output, which wakes this), looking for a seek now and then.
+            const bool metering = core_.output.GetLevelMetering();
+            if (metering)
+                SleepMs(1);
+            else
+                core_.output.WaitForPlayed(std::chrono::milliseconds(kDrainSeekCheckMs));
             if (core_.seekPending.load(kRelaxed)) return false;
             if (core_.stopRequested.load(kRelaxed)) {
                 stopped = true;
                 break;
             }
-            int left = 0, right = 0;
-            core_.output.GetLevels(left, right);
-            core_.Post(WM_PLAYER_LEVEL, static_cast<uintptr_t>(left), right);
+            if (metering) {
+                int left = 0, right = 0;
+                core_.output.GetLevels(left, right);
+                core_.Post(WM_PLAYER_LEVEL, static_cast<uintptr_t>(left), right);
+            }
         }
         // A seek resets the device, which then counts as drained: it still continues playback.
         if (!stopped && core_.seekPending.load(kRelaxed)) return false;

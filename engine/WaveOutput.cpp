@@ -186,8 +186,8 @@ WaveHeader* WaveOutput::GetFreeBuffer() {
         m.freeEvent.Wait();
         LockGuard rl(m.ringLock);
         if (m.ring.empty() || m.closing) return nullptr;
-        if (m.queued < m.ringCount) return &m.ring[static_cast<size_t>(m.nextIndex)];
-        // Signalled while full (nothing can be free): wait for a real completion.
+        if (m.queued < m.ringCount && !m.refillHeld) return &m.ring[static_cast<size_t>(m.nextIndex)];
+        // Signalled while full or held (see refillHeld): wait for a real completion.
         m.freeEvent.Reset();
     }
 }
@@ -209,7 +209,10 @@ void WaveOutput::Queue(WaveHeader* header) {
     {
         LockGuard rl(m.ringLock);
         // Counted before the device sees it, so a quick completion never finds the count at 0.
-        if (++m.queued >= m.ringCount) m.freeEvent.Reset();
+        if (++m.queued >= m.ringCount) {
+            m.freeEvent.Reset();
+            m.refillHeld = true;
+        }
         m.nextIndex = (m.nextIndex + 1) % m.ringCount;
         m.samplesWritten += n / static_cast<uint32_t>(m.format.BlockAlign());
         if (m.alwaysOpen) header->user = 0;
@@ -264,6 +267,11 @@ bool WaveOutput::IsDrained() {
     return played >= impl_->samplesWritten;
 }
 
+void WaveOutput::WaitForPlayed(std::chrono::milliseconds most) {
+    impl_->playedEvent.WaitFor(most);
+    impl_->playedEvent.Reset();
+}
+
 void WaveOutput::GetBufferInfo(uint32_t& totalBytes, uint32_t& usedBytes) {
     LockGuard rl(impl_->ringLock);
     if (impl_->ring.empty()) {
@@ -291,7 +299,8 @@ int WaveOutput::QueuedCount() const {
 
 bool WaveOutput::AllQueued() const {
     LockGuard rl(impl_->ringLock);
-    return !impl_->ring.empty() && impl_->queued >= impl_->ringCount;
+    // A ring held back from refilling counts as full: the decode thread waits as it would then.
+    return !impl_->ring.empty() && (impl_->queued >= impl_->ringCount || impl_->refillHeld);
 }
 
 void WaveOutput::SetLevelMetering(bool on) { impl_->metering = on; }
@@ -315,6 +324,14 @@ void WaveOutput::Impl::RestartRing() {
     queued = 0;
     nextIndex = 0;
     readIndex = 0;
+    refillHeld = false;
+    freeEvent.Set();
+    playedEvent.Set();
+}
+
+void WaveOutput::Impl::BufferReturned() {
+    if (refillHeld && queued > ringCount - std::max(1, ringCount / 2)) return;
+    refillHeld = false;
     freeEvent.Set();
 }
 
@@ -334,9 +351,12 @@ void WaveOutput::Impl::OnRingBufferDone(WaveHeader* h) {
         }
         Measure(h, limit);
     }
-    LockGuard rl(ringLock);
-    freeEvent.Set();
-    if (queued > 0) --queued;
+    {
+        LockGuard rl(ringLock);
+        if (queued > 0) --queued;
+        BufferReturned();
+    }
+    playedEvent.Set();
 }
 
 }  // namespace tl

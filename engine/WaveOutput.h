@@ -10,6 +10,7 @@
 // Completions arrive on the device's thread and take only the ring lock.
 // Lock order: device lock, then ring lock.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -46,6 +47,9 @@ public:
     uint64_t PlayedSamples();
     uint64_t QueuedSamples();
     bool IsDrained();
+    // Returns once a buffer has come back from the device or the output was reset since the last
+    // call, or when the time is up: lets the end-of-track drain sleep instead of polling.
+    void WaitForPlayed(std::chrono::milliseconds most);
     void GetBufferInfo(uint32_t& totalBytes, uint32_t& usedBytes);
     uint32_t BufferSize() const;
     int RingCount() const;

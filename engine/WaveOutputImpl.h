@@ -34,6 +34,7 @@ struct WaveOutput::Impl {
 
     // The ring [ring]
     ManualResetEvent freeEvent{true};      // signalled while a ring buffer is free
+    ManualResetEvent playedEvent{false};   // a buffer came back or the ring restarted; reset by its waiter
     std::vector<WaveHeader> ring;
     std::vector<uint8_t> ringMemory;
     int ringCount = 8;
@@ -43,6 +44,12 @@ struct WaveOutput::Impl {
     uint32_t bufferSize = 16384;
     uint64_t samplesWritten = 0;
     bool closing = false;                  // a waiter woken now gets no buffer: the ring goes
+    // Set when the ring fills up. The decode thread is then woken only once half the ring has
+    // played, and refills it in one go rather than one buffer per wake-up.
+    bool refillHeld = false;
+
+    // A queued ring buffer was played (queued already counted down) [ring held].
+    void BufferReturned();
 
     // Empties the ring's count and indexes and wakes a waiter [ring held].
     void RestartRing();

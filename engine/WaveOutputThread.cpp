@@ -105,7 +105,7 @@ void WaveOutput::Impl::RefillOne() {
                     rh.user = 0;
                     readIndex = (readIndex + 1) % ringCount;
                     --queued;
-                    freeEvent.Set();
+                    BufferReturned();
                 }
                 copied = true;
             }
@@ -143,6 +143,7 @@ void WaveOutput::Impl::OnDeviceBufferDone(WaveHeader* h) {
     }
     toRefill.fetch_add(1);
     wake.Set();
+    playedEvent.Set();
 }
 
 uint64_t WaveOutput::Impl::AlwaysOpenPlayed(uint64_t devicePlayed) const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/WakeCount.h"
+
 namespace tl {
 
 bool ClockedQueue::Start(const PcmFormat& format, AudioDevice::Completion onDone, Sink* sink) {
@@ -66,14 +68,18 @@ void ClockedQueue::Write(WaveHeader* header) {
         Deliver(done);
         return;
     }
+    bool wake;
     {
         std::lock_guard<std::mutex> g(m_);
         if (!started_) return;
         Advance(Clock::now());
         const uint32_t frames = header->bytesRecorded / static_cast<uint32_t>(format_.BlockAlign());
+        // Behind a queued header the thread already sleeps until that one is due: a later header
+        // changes nothing it waits for, so only a write to an empty queue wakes it.
+        wake = queue_.empty() || !finished_.empty();
         queue_.push_back({header, frames, 0, padded});
     }
-    cv_.notify_all();
+    if (wake) cv_.notify_all();
 }
 
 void ClockedQueue::Pause() {
@@ -210,17 +216,24 @@ void ClockedQueue::Run() {
         if (quit_) return;
         if (!finished_.empty()) continue;
         if (!running_ || queue_.empty()) {
-            cv_.wait(g, [this] { return quit_ || !finished_.empty() || (running_ && !queue_.empty()); });
+            // Paused or idle: sleeps until a write, a restart or the end, never on a timer.
+            while (!(quit_ || !finished_.empty() || (running_ && !queue_.empty()))) {
+                cv_.wait(g);
+                CountThreadWake();
+            }
             continue;
         }
         if (!paced_ && !queue_.front().padded) continue;
-        // Sleep until the head header is due (a little cap keeps pauses and writes responsive).
+        // Sleep until the head header is due. Pause needs no wake (the clock stops in Advance);
+        // restarts, writes to an empty queue, resets and the end notify.
         const Entry& e = queue_.front();
         const uint64_t left = e.frames - e.done;
         auto wait = std::chrono::nanoseconds(left * 1000000000ull / static_cast<uint64_t>(format_.sampleRate));
-        wait = std::min<std::chrono::nanoseconds>(wait, std::chrono::milliseconds(50));
-        cv_.wait_for(g, wait + std::chrono::microseconds(200),
-                     [this] { return quit_ || !finished_.empty(); });
+        wait = std::min<std::chrono::nanoseconds>(wait, std::chrono::seconds(1));
+        if (!quit_ && finished_.empty()) {
+            cv_.wait_for(g, wait + std::chrono::microseconds(200));
+            CountThreadWake();
+        }
     }
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 // A RIFF file cannot describe more than 4 GiB; stop a little below it.
 constexpr uint32_t kMaxData = 0xFFFFFFFFu - 64u;
+constexpr size_t kIoBufferBytes = 256 * 1024;
 
 void Put16(uint8_t* p, uint32_t v) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; }
 void Put32(uint8_t* p, uint32_t v) { Put16(p, v & 0xFFFF); Put16(p + 2, v >> 16); }
@@ -37,6 +38,7 @@ bool WavFileWriter::Begin(const PcmFormat& format) {
     if (same) {
         if (file_) return true;
         file_ = std::fopen(PathFor(base_, index_).c_str(), "r+b");
+        if (file_) UseLargeBuffer(file_);
         if (file_ && std::fseek(file_, 44 + static_cast<long>(dataBytes_), SEEK_SET) == 0) return true;
         if (file_) std::fclose(file_);
         file_ = nullptr;
@@ -50,6 +52,7 @@ bool WavFileWriter::Begin(const PcmFormat& format) {
     const int next = index_ + 1;
     std::FILE* f = std::fopen(PathFor(base_, next).c_str(), "w+b");
     if (!f) return false;
+    UseLargeBuffer(f);
     uint8_t header[44] = {};
     std::memcpy(header, "RIFF", 4);
     Put32(header + 4, 36);
@@ -72,6 +75,11 @@ bool WavFileWriter::Begin(const PcmFormat& format) {
     dataBytes_ = 0;
     full_ = false;
     return true;
+}
+
+void WavFileWriter::UseLargeBuffer(std::FILE* f) {
+    if (ioBuffer_.empty()) ioBuffer_.resize(kIoBufferBytes);
+    std::setvbuf(f, ioBuffer_.data(), _IOFBF, ioBuffer_.size());
 }
 
 void WavFileWriter::WriteLocked(const uint8_t* data, uint32_t bytes) {

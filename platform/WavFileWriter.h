@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/AudioDevice.h"
 
@@ -38,9 +39,13 @@ public:
 private:
     void PatchLocked();
     void WriteLocked(const uint8_t* data, uint32_t bytes);
+    void UseLargeBuffer(std::FILE* f);
 
     const std::string base_;
     mutable std::mutex m_;
+    // Given to stdio so the data goes out in large writes instead of page-sized ones; declared
+    // before file_ and only replaced while no file is open.
+    std::vector<char> ioBuffer_;
     std::FILE* file_ = nullptr;
     int index_ = 0;          // 0 before the first file; 1 is PATH itself, n is PATH.n.wav
     PcmFormat format_;

@@ -1,10 +1,12 @@
 // Renders a five-minute 44.1 kHz stereo WAV through the whole engine (file reader, WAV source,
-// buffer pipeline with the effects off, ring, fast WavFile device) and, in the same run, copies
-// the same bytes with plain reads and writes. Prints both times and their ratio (goal: <= 1.3).
+// buffer pipeline with effects, equaliser and level metering off, ring, fast WavFile device) and,
+// in the same run, copies the same bytes in user space with 64 KiB reads and writes. Prints both
+// costs and their ratio (goal: <= 1.3).
 //
-// Both write a fresh 53 MB file per round, so the page cache's write-back makes single rounds
-// noisy: each part starts after a sync, the order alternates, and both the best of each and the
-// median of the per-round ratios are printed.
+// Costs are process CPU time (user + system, every thread of the engine counts): on a machine
+// shared with other builds, wall time mostly measures the neighbours. Wall times are printed too.
+// Both write a fresh 53 MB file per round; each part starts after a sync and the order alternates,
+// and both the best of each and the median of the per-round ratios are printed.
 //
 // Usage: engine_bench [seconds of audio, default 300] [rounds, default 5]
 #include <chrono>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "engine/PlayerEngine.h"
@@ -26,6 +30,17 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+struct Cost {
+    double cpu = -1;
+    double wall = -1;
+};
 
 void PutU32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -69,7 +84,7 @@ bool WriteTestWav(const std::string& path, int seconds) {
     return std::fclose(f) == 0;
 }
 
-double RenderThroughEngine(const std::string& in, const std::string& out) {
+Cost RenderThroughEngine(const std::string& in, const std::string& out) {
     tl::QueueMessageSink sink;
     auto engine = tl::CreatePlayer([out] {
         tl::AudioDeviceChoice c;
@@ -79,32 +94,45 @@ double RenderThroughEngine(const std::string& in, const std::string& out) {
         return tl::MakeAudioDevice(c);
     });
     engine->SetNotifyWindow(&sink);
+    engine->SetLevelMetering(false);
     const auto t0 = Clock::now();
-    if (!engine->OpenFile(tl::Utf8ToUtf16(in)) || !engine->Play()) return -1;
+    const double c0 = CpuSeconds();
+    if (!engine->OpenFile(tl::Utf8ToUtf16(in)) || !engine->Play()) return {};
     for (;;) {
         auto m = sink.Take(std::chrono::seconds(120));
-        if (!m) return -1;
+        if (!m) return {};
         if (m->id == tl::WM_PLAYER_STATE && m->wParam == tl::kStopped) {
-            if (m->lParam != 0) return -1;
+            if (m->lParam != 0) return {};
             break;
         }
     }
-    const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+    // Closing the engine finishes the file (header, rename): part of the render's cost.
     tl::DestroyPlayer(engine);
-    return secs;
+    return {CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
 }
 
-double PlainCopy(const std::string& in, const std::string& out) {
+Cost PlainCopy(const std::string& in, const std::string& out) {
     const auto t0 = Clock::now();
-    std::FILE* r = std::fopen(in.c_str(), "rb");
-    std::FILE* w = std::fopen(out.c_str(), "wb");
-    if (!r || !w) return -1;
-    std::vector<uint8_t> buf(16384);
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), r)) > 0) std::fwrite(buf.data(), 1, n, w);
-    std::fclose(r);
-    std::fclose(w);
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    const double c0 = CpuSeconds();
+    const int r = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    const int w = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (r < 0 || w < 0) return {};
+    std::vector<uint8_t> buf(64 * 1024);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(r, buf.data(), buf.size());
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (::write(w, buf.data(), static_cast<size_t>(n)) != n) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(r);
+    if (::close(w) != 0 || !ok) return {};
+    return {CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
 }
 
 }  // namespace
@@ -119,14 +147,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s\n", in.c_str());
         return 1;
     }
-    double bestEngine = 1e9, bestCopy = 1e9;
+    Cost bestEngine{1e9, 1e9}, bestCopy{1e9, 1e9};
     std::vector<double> ratios;
     for (int r = 0; r < rounds; ++r) {
         const std::string engineOut = (dir / ("engine-" + std::to_string(r) + ".wav")).string();
         const std::string copyOut = (dir / ("copy-" + std::to_string(r) + ".wav")).string();
-        // Each timed part starts with no dirty pages left from the one before, and the order
-        // alternates so neither always runs second.
-        double e = 0, c = 0;
+        // Each part starts with no dirty pages left from the one before, and the order alternates
+        // so neither always runs second.
+        Cost e, c;
         ::sync();
         if (r % 2 == 0) {
             e = RenderThroughEngine(in, engineOut);
@@ -137,26 +165,28 @@ int main(int argc, char** argv) {
             ::sync();
             e = RenderThroughEngine(in, engineOut);
         }
-        if (e < 0 || c < 0) {
+        if (e.cpu < 0 || c.cpu < 0) {
             std::fprintf(stderr, "round %d failed\n", r);
             return 1;
         }
         const auto engineBytes = std::filesystem::file_size(engineOut);
-        std::printf("round %d: engine %.3f s (%llu bytes), copy %.3f s\n", r, e,
-                    static_cast<unsigned long long>(engineBytes), c);
-        ratios.push_back(e / c);
-        bestEngine = std::min(bestEngine, e);
-        bestCopy = std::min(bestCopy, c);
+        std::printf("round %d: engine %.3f s CPU (%.3f s wall, %llu bytes), copy %.3f s CPU (%.3f s wall)\n", r,
+                    e.cpu, e.wall, static_cast<unsigned long long>(engineBytes), c.cpu, c.wall);
+        ratios.push_back(e.cpu / c.cpu);
+        bestEngine.cpu = std::min(bestEngine.cpu, e.cpu);
+        bestEngine.wall = std::min(bestEngine.wall, e.wall);
+        bestCopy.cpu = std::min(bestCopy.cpu, c.cpu);
+        bestCopy.wall = std::min(bestCopy.wall, c.wall);
         std::filesystem::remove(engineOut);
         std::filesystem::remove(copyOut);
     }
     std::printf("audio: %d s of 44.1 kHz stereo 16-bit (%llu bytes)\n", seconds,
                 static_cast<unsigned long long>(std::filesystem::file_size(in)));
-    std::printf("best engine render: %.3f s (%.0fx real time)\n", bestEngine, seconds / bestEngine);
-    std::printf("best plain copy:    %.3f s\n", bestCopy);
+    std::printf("best engine render:     %.3f s CPU (%.3f s wall)\n", bestEngine.cpu, bestEngine.wall);
+    std::printf("best 64 KiB plain copy: %.3f s CPU (%.3f s wall)\n", bestCopy.cpu, bestCopy.wall);
     std::sort(ratios.begin(), ratios.end());
-    std::printf("ratio engine/copy:  best %.2f, median of rounds %.2f (goal <= 1.3)\n", bestEngine / bestCopy,
-                ratios[ratios.size() / 2]);
+    std::printf("ratio engine/copy (CPU): best %.2f, median of rounds %.2f (goal <= 1.3)\n",
+                bestEngine.cpu / bestCopy.cpu, ratios[ratios.size() / 2]);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -1,8 +1,9 @@
 // MPEG decoding speed. In one run:
 //  1. a 5-minute 128 kbit/s MP3 rendered through the whole engine into the fast WavFile device,
-//     with the equaliser off and on, against a bare libmad loop over the same file (whole file in
-//     memory, mad_frame_decode, mad_synth_frame, 16-bit conversion); goals: ratio <= 1.10 with the
-//     equaliser off, <= 1.25 with it on;
+//     with the equaliser off and on (effects and level metering off), against a bare libmad loop
+//     over the same file (whole file in memory, mad_frame_decode, mad_synth_frame, 16-bit
+//     conversion, the samples written to a file); goals: ratio <= 1.05 with the equaliser off,
+//     <= 1.25 with it on;
 //  2. the open time of a 1-hour VBR file with and without scanCompletely;
 //  3. the first seek into a 1-hour file (VBR and CBR), which walks every frame header to build the
 //     table of frame offsets, against a later seek that only looks the table up.
@@ -107,9 +108,14 @@ inline int16_t To16(mad_fixed_t s) {
 }
 
 // The bare loop: what decoding costs without the player around it.
-Cost BareLibmad(const std::string& path, uint64_t& samples) {
+Cost BareLibmad(const std::string& path, const std::string& out, uint64_t& samples) {
     const auto t0 = Clock::now();
     const double c0 = CpuSeconds();
+    std::FILE* wav = std::fopen(out.c_str(), "wb");
+    if (!wav) return {-1, -1};
+    // Large writes, as the WavFile device makes them: the loop should not pay for page-sized ones.
+    std::vector<char> ioBuffer(256 * 1024);
+    std::setvbuf(wav, ioBuffer.data(), _IOFBF, ioBuffer.size());
     std::vector<uint8_t> file = ReadAll(path);
     file.insert(file.end(), MAD_BUFFER_GUARD, 0);
     mad_stream stream;
@@ -133,11 +139,14 @@ Cost BareLibmad(const std::string& path, uint64_t& samples) {
             for (int c = 0; c < p.channels; ++c) pcm[size_t(i) * p.channels + c] = To16(p.samples[c][i]);
         checksum += static_cast<uint16_t>(pcm[0]);
         samples += p.length;
+        std::fwrite(pcm.data(), sizeof(int16_t) * p.channels, p.length, wav);
     }
     mad_synth_finish(&synth);
     mad_frame_finish(&frame);
     mad_stream_finish(&stream);
+    const bool written = std::fclose(wav) == 0;
     Cost cost{CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
+    if (!written) return {-1, -1};
     if (checksum == 1) std::printf(" ");   // keeps the conversion from being optimised away
     return cost;
 }
@@ -162,6 +171,7 @@ Cost EngineRender(const std::string& path, const std::string& out, bool equalize
         std::copy(std::begin(bands), std::end(bands), eq.bands);
     }
     engine.SetEqualizer(eq);
+    engine.SetLevelMetering(false);
     const auto t0 = Clock::now();
     const double c0 = CpuSeconds();
     if (!engine.OpenFile(tl::PathFromNative(path)) || !engine.Play() || !WaitStopped(sink)) return {-1, -1};
@@ -244,7 +254,14 @@ int main(int argc, char** argv) {
         return c;
     };
     for (int r = 0; r < rounds; ++r) {
-        bare.Keep(BareLibmad(five, samples));
+        const std::string bareOut = out + ".bare.raw";
+        const Cost b0 = BareLibmad(five, bareOut, samples);
+        if (b0.cpu < 0) {
+            std::fprintf(stderr, "cannot write %s\n", bareOut.c_str());
+            return 1;
+        }
+        bare.Keep(b0);
+        fs::remove(bareOut);
         const Cost a = render(false);
         const Cost b = render(true);
         if (a.cpu < 0 || b.cpu < 0 || rendered != samples) {
@@ -257,8 +274,8 @@ int main(int argc, char** argv) {
     }
     std::printf("5-minute 128 kbit/s MP3 (%llu samples per channel), best of %d runs, CPU (wall)\n",
                 (unsigned long long)samples, rounds);
-    std::printf("  bare libmad loop:       %.3f s (%.3f s)\n", bare.cpu, bare.wall);
-    std::printf("  engine, equaliser off:  %.3f s (%.3f s)  ratio %.3f (goal <= 1.10)\n", off.cpu, off.wall, off.cpu / bare.cpu);
+    std::printf("  bare libmad loop, writing the samples: %.3f s (%.3f s)\n", bare.cpu, bare.wall);
+    std::printf("  engine, equaliser off:  %.3f s (%.3f s)  ratio %.3f (goal <= 1.05)\n", off.cpu, off.wall, off.cpu / bare.cpu);
     std::printf("  engine, equaliser on:   %.3f s (%.3f s)  ratio %.3f (goal <= 1.25)\n", on.cpu, on.wall, on.cpu / bare.cpu);
 
     double estimate = 1e9, scan = 1e9;

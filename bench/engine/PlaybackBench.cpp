@@ -1,0 +1,136 @@
+// What real-time playback costs beyond decoding. In one run: a 30-second 128 kbit/s MP3 played
+// through the whole engine at real time into the paced Null device, against the same file
+// rendered flat out into an unpaced device that drops the samples. Both with effects, equaliser
+// and level metering off; the figures are process CPU time (user + system, every thread), so the
+// paced run's extra is what the waits, wake-ups and hand-offs between the decode, output and
+// device threads cost. Goal: paced / flat out <= 1.2.
+//
+// Also counts how often the playback threads came out of a wait per second of playback.
+//
+// Usage: playback_bench [seconds of audio, default 30] [flat-out rounds, default 5]
+// The test file is made with sox and lame into TUNELUME_BENCH_DIR (default
+// /tmp/tunelume-bench-playback).
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/PlayerEngine.h"
+#include "platform/ClockedQueue.h"
+#include "platform/MessageSink.h"
+#include "platform/NullDevice.h"
+#include "platform/Text.h"
+#include "platform/WakeCount.h"
+#include "sources/Formats.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The Null device without its clock: takes every buffer the moment it arrives.
+class FlatOutDevice : public tl::AudioDevice {
+public:
+    tl::DeviceOpenResult Open(const tl::PcmFormat& f, Completion onDone) override {
+        return queue_.Start(f, std::move(onDone), nullptr) ? tl::DeviceOpenResult::Ok : tl::DeviceOpenResult::Error;
+    }
+    void Close() override { queue_.Stop(); }
+    void Write(tl::WaveHeader* h) override { queue_.Write(h); }
+    void Pause() override { queue_.Pause(); }
+    void Restart() override { queue_.Restart(); }
+    void Reset() override { queue_.Reset(); }
+    uint64_t PlayedFrames() override { return queue_.PlayedFrames(); }
+    void SetVolume(uint32_t v) override { volume_ = v; }
+    uint32_t GetVolume() const override { return volume_; }
+
+private:
+    tl::ClockedQueue queue_{false};
+    uint32_t volume_ = 0xFFFFFFFFu;
+};
+
+struct Cost {
+    double cpu = -1;
+    double wall = -1;
+    uint64_t wakes = 0;
+};
+
+Cost Play(const std::string& path, bool paced) {
+    tl::QueueMessageSink sink;
+    auto engine = tl::CreatePlayer([paced]() -> std::unique_ptr<tl::AudioDevice> {
+        if (paced) return std::make_unique<tl::NullDevice>();
+        return std::make_unique<FlatOutDevice>();
+    });
+    engine->SetNotifyWindow(&sink);
+    engine->SetLevelMetering(false);
+    const uint64_t w0 = tl::ThreadWakes().load();
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    if (!engine->OpenFile(tl::PathFromNative(path)) || !engine->Play()) return {};
+    for (;;) {
+        auto m = sink.Take(std::chrono::seconds(600));
+        if (!m) return {};
+        if (m->id == tl::WM_PLAYER_STATE && m->wParam == tl::kStopped) {
+            if (m->lParam != 0) return {};
+            break;
+        }
+    }
+    Cost c{CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count(),
+           tl::ThreadWakes().load() - w0};
+    tl::DestroyPlayer(engine);
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const char* d = std::getenv("TUNELUME_BENCH_DIR");
+    const std::string dir = d && *d ? d : "/tmp/tunelume-bench-playback";
+    fs::create_directories(dir);
+    const std::string mp3 = dir + "/playback-" + std::to_string(seconds) + "s.mp3";
+    if (!fs::exists(mp3)) {
+        const std::string wav = mp3 + ".src.wav";
+        const std::string cmd = "sox -n -r 44100 -b 16 -c 2 '" + wav + "' synth " + std::to_string(seconds) +
+                                " sine 220 sine 330 sine 440 pinknoise remix 1v0.3,4v0.2 2v0.3,3v0.2,4v0.2 2>/dev/null" +
+                                " && lame --quiet -b 128 '" + wav + "' '" + mp3 + "'";
+        const bool ok = std::system(cmd.c_str()) == 0;
+        fs::remove(wav);
+        if (!ok) {
+            std::fprintf(stderr, "cannot make %s (needs sox and lame)\n", mp3.c_str());
+            return 1;
+        }
+    }
+    // The flat-out render is short and noisy: best of several, before and after the paced run.
+    Cost flat{1e9, 1e9, 0};
+    auto keepFlat = [&] {
+        const Cost c = Play(mp3, false);
+        if (c.cpu < 0) return false;
+        if (c.cpu < flat.cpu) flat = c;
+        return true;
+    };
+    for (int r = 0; r < (rounds + 1) / 2; ++r)
+        if (!keepFlat()) return std::fprintf(stderr, "flat-out render failed\n"), 1;
+    const Cost paced = Play(mp3, true);
+    if (paced.cpu < 0) return std::fprintf(stderr, "paced playback failed\n"), 1;
+    for (int r = 0; r < rounds / 2; ++r)
+        if (!keepFlat()) return std::fprintf(stderr, "flat-out render failed\n"), 1;
+
+    std::printf("%d-second 128 kbit/s MP3, CPU (wall), effects, equaliser and metering off\n", seconds);
+    std::printf("  flat out (best of %d):   %.3f s (%.3f s)\n", rounds, flat.cpu, flat.wall);
+    std::printf("  real time, Null device: %.3f s (%.3f s), %.1f thread wake-ups per second\n", paced.cpu,
+                paced.wall, double(paced.wakes) / std::max(paced.wall, 1e-9));
+    std::printf("  ratio real time / flat out: %.3f (goal <= 1.2)\n", paced.cpu / flat.cpu);
+    return 0;
+}

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "../engine/EngineTestSupport.h"
@@ -156,7 +157,7 @@ struct Fixture {
 class MpegSeekAccuracy : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new TempDir;
+        dir_ = std::make_unique<TempDir>();
         const std::string src = dir_->Path("src.wav");
         // Noise is never like itself at another lag, so the correlation peak is sharp and single.
         ASSERT_EQ(std::system(("sox -n -r 44100 -b 16 -c 2 '" + src + "' synth " + std::to_string(kSeconds) +
@@ -174,7 +175,7 @@ protected:
             {"vbr-plain", "-V 2 -t", {}, {}},
             {"vbr-plain-picture", "-V 2 -t", PictureTag(600 * 1024), ApeTag()},
         };
-        fixtures_ = new std::vector<Fixture>;
+        fixtures_ = std::make_unique<std::vector<Fixture>>();
         for (const Recipe& r : recipes) {
             const std::string raw = dir_->Path(std::string(r.name) + ".raw.mp3");
             ASSERT_EQ(std::system(("lame --quiet --noreplaygain " + std::string(r.lame) + " '" + src + "' '" + raw + "'").c_str()), 0);
@@ -192,14 +193,12 @@ protected:
         }
     }
     static void TearDownTestSuite() {
-        delete fixtures_;
-        delete dir_;
+        fixtures_.reset();
+        dir_.reset();
     }
-    static TempDir* dir_;
-    static std::vector<Fixture>* fixtures_;
+    static inline std::unique_ptr<TempDir> dir_;
+    static inline std::unique_ptr<std::vector<Fixture>> fixtures_;
 };
-TempDir* MpegSeekAccuracy::dir_ = nullptr;
-std::vector<Fixture>* MpegSeekAccuracy::fixtures_ = nullptr;
 
 // Where ours[0..) best matches in ref, searched around `guess` (sample frames); the normalised
 // correlation of the best match in `score`.

@@ -62,6 +62,12 @@ PlayState PlayerCore::State() const { return engine_->GetState(); }
 int64_t PlayerCore::Position() { return engine_->GetPosition(); }
 int64_t PlayerCore::Duration() { return engine_->GetDuration(); }
 uint32_t PlayerCore::Volume() { return engine_->GetVolume(); }
+void PlayerCore::SetVolume(uint32_t volume) { engine_->SetVolume(volume); }
+
+void PlayerCore::SetDrawPeek(bool on) {
+    settings_.drawPeek = on ? 1 : 0;
+    engine_->SetLevelMetering(on);
+}
 
 TrackFormatInfo PlayerCore::FormatInfo() {
     TrackFormatInfo f;

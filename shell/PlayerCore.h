@@ -64,6 +64,10 @@ public:
     int64_t Duration();
     TrackFormatInfo FormatInfo();
     uint32_t Volume();
+    void SetVolume(uint32_t volume);
+    bool Seek(int64_t ms) { return playback_.Seek(ms); }
+    // "DrawPeek", and the engine's level metering with it.
+    void SetDrawPeek(bool on);
     // True from a successful Play until the player stops it or its Stopped event is handled.
     bool Running() const { return playback_.Running(); }
 

@@ -42,6 +42,11 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_S
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L 'engine|effects'
 
+stage "ThreadSanitizer (the window's bridge: engine threads posting into the Qt event loop)"
+cmake -S . -B build-tsan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_SANITIZE=thread -DTUNELUME_GUI=ON >/dev/null
+cmake --build build-tsan-gui -j "$jobs" --target window_bridge_test
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan-gui -L bridge
+
 stage "fuzz targets"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"

@@ -20,15 +20,13 @@
 
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistListenerFanout.h"
+#include "shell/Commands.h"
 #include "shell/window/BridgeDisplayModel.h"
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/WindowCommands.h"
+#include "skin/PlayerDisplay.h"
 #include "skin/Skin.h"
 
-#if __has_include("skin/PlayerDisplay.h")
-#include "skin/PlayerDisplay.h"
-#define TL_HAVE_DISPLAY 1
-#endif
 #if __has_include("shell/window/PlaylistPane.h")
 #include "shell/window/PlaylistPane.h"
 #define TL_HAVE_PANE 1
@@ -80,9 +78,7 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     skin_ = std::make_unique<SkinDefinition>(skinScreen_);
     skin_->Load(bridge_.SkinFile().toStdU16String());
 
-#ifdef TL_HAVE_DISPLAY
     display_ = new PlayerDisplay(*skin_, *model_, client_);
-#endif
 #ifdef TL_HAVE_PANE
     pane_ = new PlaylistPane(bridge_.List(), *skin_, client_);
     connect(pane_, &PlaylistPane::closeRequested, this, &QWidget::close);
@@ -102,7 +98,6 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     BuildMenus();
     BuildAccelerators();
     BuildTimers();
-    lastVolume_ = bridge_.Volume();
 
     const QSize client = StartingClientSize();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -137,13 +132,7 @@ QWidget* MainWindow::PlaylistPaneWidget() const {
 #endif
 }
 
-QWidget* MainWindow::Display() const {
-#ifdef TL_HAVE_DISPLAY
-    return display_;
-#else
-    return nullptr;
-#endif
-}
+QWidget* MainWindow::Display() const { return display_; }
 
 // --- menus and accelerators
 
@@ -218,7 +207,7 @@ void MainWindow::BuildMenus() {
 void MainWindow::BuildAccelerators() {
     // The accelerators without a menu item of their own.
     for (auto [key, id] : {std::pair{Qt::Key_R, int(kCmdRepeat)}, std::pair{Qt::Key_F, int(kCmdLyricsMode)},
-                           std::pair{Qt::Key_Y, 122}, std::pair{Qt::Key_T, 124}}) {
+                           std::pair{Qt::Key_Y, int(kCmdVolumeUp)}, std::pair{Qt::Key_T, int(kCmdVolumeDown)}}) {
         QAction* a = CommandAction(QString(), id, QKeySequence(Qt::CTRL | key));
         addAction(a);
     }
@@ -283,7 +272,7 @@ void MainWindow::RunCommand(int id) {
     }
     if (id == kCmdStop) streamTimer_->stop();
     bridge_.ExecuteCommand(id, SelectedRow());
-    if (id == 122 || id == 124) lastVolume_ = bridge_.Volume();
+    if (id == kCmdVolumeUp || id == kCmdVolumeDown) display_->ShowVolumeMessage();
     UpdateChecks();
     RedrawDisplay();
 }
@@ -314,21 +303,22 @@ void MainWindow::ApplyDisplayMode() {
 void MainWindow::ReloadSkin() {
     const ScreenMetrics screen = Screen();
     if (screen.width <= 0 || screen.height <= 0) return;
-    // The pictures are scaled for the screen, so a new screen means the skin is read again.
+    // The pictures are scaled for the screen, so a new screen means the skin is read again. The
+    // skin object stays the same one: the display and the pane hold it by reference.
     if (screen.width != skinScreen_.width || screen.height != skinScreen_.height || screen.dpiX != skinScreen_.dpiX ||
         screen.dpiY != skinScreen_.dpiY) {
         skinScreen_ = screen;
-        // TODO(display merge): hand the display the new skin
+        *skin_ = SkinDefinition(screen);
+        skin_->Load(bridge_.SkinFile().toStdU16String());
+        display_->Rebuild(*skin_, screen);
     }
+    display_->setGeometry(client_->rect());
     const QColor disp = QColor::fromRgb(skin_->Color(SkinColor::Disp));
     for (QWidget* w : {mainPane_, comparisonPane_}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, disp);
         w->setPalette(p);
     }
-#ifdef TL_HAVE_DISPLAY
-    display_->setGeometry(client_->rect());
-#endif
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -348,10 +338,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::RedrawDisplay() {
-    if (QWidget* d = Display()) d->update();
-    client_->update();
-}
+void MainWindow::RedrawDisplay() { display_->update(); }
 
 // --- timers
 
@@ -369,25 +356,17 @@ void MainWindow::BuildTimers() {
     connect(streamTimer_, &QTimer::timeout, this, &MainWindow::OnStreamTimer);
 }
 
-void MainWindow::OnPositionTimer() {
-#ifdef TL_HAVE_DISPLAY
-    display_->RefreshPosition();
-#endif
-}
+void MainWindow::OnPositionTimer() { display_->RefreshPosition(); }
 
-void MainWindow::OnVolumeTimer() {
-    const uint32_t v = bridge_.Volume();
-    if (v == lastVolume_) return;
-    lastVolume_ = v;
-    RedrawDisplay();
-}
+// The display compares with the volume it drew last and repaints the slider only on a change.
+void MainWindow::OnVolumeTimer() { display_->RefreshVolume(); }
 
 void MainWindow::OnStreamTimer() {
     if (bridge_.State() != 3) {
         streamTimer_->stop();
         return;
     }
-    RedrawDisplay();
+    display_->InvalidateStatusLine();
 }
 
 // --- engine events (the core has acted on them already)
@@ -410,9 +389,7 @@ void MainWindow::OnState(int state, bool error) {
 
 void MainWindow::OnLevels(int left, int right) {
     if (!bridge_.DrawPeek()) return;
-#ifdef TL_HAVE_DISPLAY
     display_->SetPeaks(left, right);
-#endif
 }
 
 void MainWindow::OnStreamTitle() { RedrawDisplay(); }

@@ -123,7 +123,6 @@ private:
     QTimer* positionTimer_ = nullptr;   // 1: 333 ms
     QTimer* volumeTimer_ = nullptr;     // 4: 2000 ms
     QTimer* streamTimer_ = nullptr;     // 7: 250 ms while a stream prepares
-    uint32_t lastVolume_ = 0;
 
     bool trace_ = false;
     bool exitAfterFirstPaint_ = false;

@@ -58,6 +58,7 @@ struct PlayerBridge::Impl : private PlaylistListener {
     // Set while a wake-up is on its way, so a burst of events posts one. Declared before the core:
     // the core's destructor stops the decode thread, which may still post on its way out.
     std::atomic<bool> wakePosted{false};
+    std::atomic<uint64_t> wakesPosted{0};
     PlayerCore core;
     PlaylistListenerFanout fanout;
     std::u16string streamTitle;
@@ -69,8 +70,12 @@ PlayerBridge::PlayerBridge(const std::string& audioChoice, QObject* parent)
     // The wake-up reaches the Impl by its own pointer: d_ is already empty while the Impl dies.
     Impl* impl = d_.get();
     impl->core.SetEventWakeup([this, impl] {
-        if (!impl->wakePosted.exchange(true, std::memory_order_acq_rel))
-            QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+        if (impl->wakePosted.exchange(true, std::memory_order_acq_rel)) return;
+        auto* wake = new QEvent(kWakeEvent);
+        // Publishes the event built on this thread; Qt's queue does the same behind a lock that
+        // ThreadSanitizer cannot see into.
+        impl->wakesPosted.fetch_add(1, std::memory_order_release);
+        QCoreApplication::postEvent(this, wake);
     });
 }
 
@@ -81,6 +86,7 @@ PlayerBridge::~PlayerBridge() {
 }
 
 void PlayerBridge::customEvent(QEvent* event) {
+    d_->wakesPosted.load(std::memory_order_acquire);
     if (event->type() != kWakeEvent) return QObject::customEvent(event);
     TakeEvents();
 }

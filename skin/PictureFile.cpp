@@ -38,6 +38,7 @@ QImage LoadPictureFile(const std::u16string& path) {
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) return {};
+    image.setDevicePixelRatio(1);
     return image;
 }
 

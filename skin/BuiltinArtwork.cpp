@@ -22,6 +22,8 @@ const ArtInfo& Info(BuiltinArt art) { return kArt[static_cast<int>(art)]; }
 
 QImage LoadResource(const QString& name) {
     QImage image(QStringLiteral(":/artwork/") + name + QStringLiteral(".png"));
+    // Qt reads "@2x" in a name as a device pixel ratio, which would halve what painters draw.
+    image.setDevicePixelRatio(1);
     return image;
 }
 

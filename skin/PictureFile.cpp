@@ -6,10 +6,36 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <cstdlib>
 
 #include "platform/Text.h"
 
 namespace tl {
+
+namespace {
+
+quint32 Le32(const QByteArray& b, int at) {
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16 |
+           quint32(uchar(b[at + 3])) << 24;
+}
+
+// The reader fills a cut-off bitmap with whatever it likes; refuse it instead. Only uncompressed
+// bitmaps say how long their pixel data is.
+bool BitmapDataComplete(const QByteArray& head, qint64 fileSize) {
+    if (head.size() < 34) return false;
+    const quint32 offset = Le32(head, 10);
+    const quint32 infoSize = Le32(head, 14);
+    if (infoSize < 40) return true;  // the old core header: left to the reader
+    const qint64 width = qint32(Le32(head, 18));
+    const qint64 height = qint32(Le32(head, 22));
+    const int bpp = uchar(head[28]) | uchar(head[29]) << 8;
+    const quint32 compression = Le32(head, 30);
+    if (compression != 0 && compression != 3) return true;
+    const qint64 stride = (std::abs(width) * bpp + 31) / 32 * 4;
+    return qint64(offset) + stride * std::abs(height) <= fileSize;
+}
+
+}  // namespace
 
 QImage LoadPictureFile(const std::u16string& path) {
     if (path.empty()) return {};
@@ -27,6 +53,7 @@ QImage LoadPictureFile(const std::u16string& path) {
         ::close(fd);
         return {};
     }
+    const QByteArray head = file.peek(34);
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
@@ -36,8 +63,10 @@ QImage LoadPictureFile(const std::u16string& path) {
         size.height() > kMaxPictureSide) {
         return {};
     }
+    if (format == "bmp" && !BitmapDataComplete(head, file.size())) return {};
     QImage image;
     if (!reader.read(&image) || image.isNull()) return {};
+    image.setDevicePixelRatio(1);
     return image;
 }
 

@@ -13,6 +13,15 @@ namespace {
 constexpr int kMarqueeMs = 500;
 constexpr int kVolumeMessageMs = 3000;
 
+// The largest size of `font` whose lines are at most `height` pixels high, ascent and descent
+// together, as a font asked for by its cell height would be.
+QFont FitLineHeight(QFont font, int height) {
+    int size = std::max(1, height);
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > height) font.setPixelSize(--size);
+    return font;
+}
+
 bool HasSlider(const BasicSkin& skin) {
     return skin.Strip(SkinImage::VolumeSlider) && skin.Strip(SkinImage::VolumeTrack);
 }
@@ -55,9 +64,11 @@ void PlayerDisplay::Rebuild(const BasicSkin& skin, const ScreenMetrics& screen) 
 
 void PlayerDisplay::MakeFonts() {
     const ScreenMetrics& m = layout_.screen;
-    smallFont_ = QFont(QStringLiteral("Sans Serif"));
-    smallFont_.setStyleHint(QFont::SansSerif);
-    smallFont_.setPixelSize(std::max(1, m.Sy(11)));
+    QFont sans(QStringLiteral("Sans Serif"));
+    sans.setStyleHint(QFont::SansSerif);
+    // The format line's longest texts need a narrow face to fit its 120 px.
+    sans.setStretch(QFont::Condensed);
+    smallFont_ = FitLineHeight(sans, m.Sy(11));
     // The window's own font, at a size that follows the scale like everything else.
     titleFont_ = font();
     titleFont_.setPixelSize(std::max(1, m.Sy(12)));
@@ -226,6 +237,13 @@ void PlayerDisplay::PaintTitle(DisplayPainter& d) {
 }
 
 void PlayerDisplay::PaintStatusLine(DisplayPainter& d) {
+    // Only a URL's status line is ever refreshed, so only a URL's may say anything: a text left
+    // from a stream would otherwise stand there stale.
+    if (!model_.CurrentIsUrl()) {
+        statusTimer_.stop();
+        statusMarquee_.Reset();
+        return;
+    }
     const QString text = StatusLineText(model_.StreamPhase(), model_.StreamBufferPercent(), model_.StreamTitle());
     d.TextLine(layout_.status, text, titleFont_, ScrollFor(statusMarquee_, statusTimer_, text, layout_.status));
 }

@@ -45,7 +45,7 @@ public:
     void InvalidateTitle();
     void InvalidateStatusIcon();
     void InvalidatePeakMeter();
-    // Only while the current entry is a URL; a local file's status line stays as it is.
+    // Only while the current entry is a URL: only a URL's status line says anything.
     void InvalidateStatusLine();
     void InvalidateVolumeSlider();
     void InvalidatePanel();

@@ -16,10 +16,7 @@
 
 #include "shell/window/MainWindow.h"
 #include "shell/window/PlayerBridge.h"
-#if __has_include("shell/window/SingleInstance.h")
 #include "shell/window/SingleInstance.h"
-#define TL_HAVE_INSTANCE 1
-#endif
 #endif
 
 namespace {
@@ -54,7 +51,6 @@ int RunWindow(int argc, char** argv, const tl::CommandLine& cl) {
     QStringList paths;
     for (const std::u16string& f : cl.files) paths << QString::fromStdU16String(f);
 
-#ifdef TL_HAVE_INSTANCE
     tl::SingleInstance instance(&app);
     if (!instance.Claim()) {
         // Another window runs: it takes the paths (or only comes forward) and this start ends.
@@ -62,15 +58,12 @@ int RunWindow(int argc, char** argv, const tl::CommandLine& cl) {
             std::cerr << "cadenzo: the running player did not answer\n";
         return 0;
     }
-#endif
 
     tl::PlayerBridge bridge(cl.audio);
     bridge.LoadSettings();
     tl::MainWindow window(bridge);
-#ifdef TL_HAVE_INSTANCE
     QObject::connect(&instance, &tl::SingleInstance::commandListReceived, &window,
                      &tl::MainWindow::ReceiveCommandList);
-#endif
     QObject::connect(&window, &tl::MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.show();
     bridge.Start(cl.files);

@@ -65,7 +65,7 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     trace_ = qEnvironmentVariableIsSet("TUNELUME_TRACE_EVENTS");
     exitAfterFirstPaint_ = qEnvironmentVariableIsSet("TUNELUME_EXIT_AFTER_FIRST_PAINT");
     setWindowTitle(QStringLiteral("Tunelume"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("tunelume"), QIcon(QStringLiteral(":/artwork/icon-64.png"))));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("tunelume"), QIcon(QStringLiteral(":/artwork/tunelume-256.png"))));
     setAcceptDrops(true);
 
     client_ = new QWidget(this);

@@ -18,7 +18,7 @@ pkgs=(
   # tests, fuzzing, benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   # fixtures and test peers
-  sox lame vorbis-tools ffmpeg xvfb xauth dbus
+  sox lame vorbis-tools ffmpeg xvfb xauth dbus x11-utils
 )
 
 missing=()

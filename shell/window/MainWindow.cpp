@@ -79,6 +79,7 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     skin_->Load(bridge_.SkinFile().toStdU16String());
 
     display_ = new PlayerDisplay(*skin_, *model_, client_);
+    display_->installEventFilter(this);
 #ifdef TL_HAVE_PANE
     pane_ = new PlaylistPane(bridge_.List(), *skin_, client_);
     connect(pane_, &PlaylistPane::closeRequested, this, &QWidget::close);
@@ -322,16 +323,19 @@ void MainWindow::ReloadSkin() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_) {
-        if (event->type() == QEvent::Resize) {
-            ReloadSkin();
-            ApplyDisplayMode();
-        } else if (event->type() == QEvent::Paint && !painted_) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        ReloadSkin();
+        ApplyDisplayMode();
+    } else if (watched == display_ || watched == client_) {
+        if (event->type() == QEvent::Paint && !painted_) {
             painted_ = true;
+            // For the start-up benchmark: said once the paint that begins here has been done.
             if (exitAfterFirstPaint_) {
-                std::fputs("first-paint\n", stderr);
-                std::fflush(stderr);
-                QTimer::singleShot(0, this, &QWidget::close);
+                QTimer::singleShot(0, this, [this] {
+                    std::fputs("first-paint\n", stderr);
+                    std::fflush(stderr);
+                    close();
+                });
             }
         }
     }

@@ -42,6 +42,9 @@ PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* 
     });
 
     connect(model_, &PlaylistModel::entryOpened, this, [this] { SelectCurrent(); });
+    // The grid's height comes from a real row once there is one.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &PlaylistPane::FitColumn);
+    connect(model_, &QAbstractItemModel::modelReset, this, &PlaylistPane::FitColumn);
     connect(model_, &PlaylistModel::rowsReordered, this, [this] {
         const int row = SelectedRow();
         if (row >= 0) scrollTo(model_->index(row));
@@ -221,6 +224,7 @@ void PlaylistPane::BandStep(int direction) {
 
 void PlaylistPane::EndDrag() {
     dragging_ = false;
+    setState(QAbstractItemView::NoState);   // the view's own release handling was skipped
     bandDirection_ = 0;
     bandTimer_.stop();
     if (dragIndex_ >= 0 && dragIndex_ < model_->rowCount()) scrollTo(model_->index(dragIndex_));
@@ -245,9 +249,15 @@ void PlaylistPane::resizeEvent(QResizeEvent* event) {
     FitColumn();
 }
 
+void PlaylistPane::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitColumn();
+}
+
 void PlaylistPane::FitColumn() {
     // One column as wide as the pane: long names end in "..." instead of running off the edge.
-    setGridSize(QSize(std::max(1, viewport()->width()), RowHeight()));
+    const QSize cell(std::max(1, viewport()->width()), RowHeight());
+    if (cell != gridSize()) setGridSize(cell);
 }
 
 }  // namespace tl

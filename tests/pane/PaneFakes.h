@@ -42,7 +42,12 @@ public:
     void GetFormatInfo(TrackFormatInfo& out) override { out = TrackFormatInfo{0, 0, 2, 44100, 1411, 1000}; }
     bool GetTags(TrackTagInfo&) override { return false; }
     bool ReadFileTags(const std::u16string&, TrackTagInfo&) override { return false; }
-    bool GetStreamTitle(std::u16string&) override { return false; }
+    std::u16string streamTitle;
+    bool GetStreamTitle(std::u16string& out) override {
+        if (streamTitle.empty()) return false;
+        out = streamTitle;
+        return true;
+    }
     void CloseOutputDevice() override {}
     void ApplyOutputSettings() override {}
     std::vector<std::u16string> FormatExtensions() override { return {u"mp3"}; }

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "PaneFakes.h"
@@ -129,6 +130,24 @@ private slots:
         QCOMPARE(late.CurrentRow(), 1);
         QVERIFY(late.index(1).data(Qt::FontRole).value<QFont>().bold());
         world_->list.SetListener(&pane_->Model());
+    }
+
+    void aRowShowsTheStreamTitleOnceItPlays() {
+        world_->Add({"one"});
+        QVERIFY(world_->list.AddEntry(u"http://radio.example/live"));
+        QCOMPARE(Rows().at(1), QStringLiteral("http://radio.example/live"));
+        QSignalSpy changed(&Model(), &QAbstractItemModel::dataChanged);
+        world_->list.PlayEntry(1);
+        world_->player.streamTitle = u"Artist - Song";
+        world_->list.OnPlayerState(tl::kPlaying, false);
+        QCOMPARE(Rows().at(1), QStringLiteral("Artist - Song"));
+        QVERIFY(std::any_of(changed.begin(), changed.end(), [](const QList<QVariant>& args) {
+            return args.at(0).toModelIndex().row() == 1 && args.at(2).value<QList<int>>().contains(Qt::DisplayRole);
+        }));
+        // The same text again changes nothing.
+        changed.clear();
+        world_->list.OnPlayerState(tl::kPlaying, false);
+        QCOMPARE(changed.count(), 0);
     }
 
     void theOpenedEntryIsTheSelectedRow() {

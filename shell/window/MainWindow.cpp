@@ -23,14 +23,11 @@
 #include "shell/Commands.h"
 #include "shell/window/BridgeDisplayModel.h"
 #include "shell/window/PlayerBridge.h"
+#include "shell/window/PlaylistModel.h"
+#include "shell/window/PlaylistPane.h"
 #include "shell/window/WindowCommands.h"
 #include "skin/PlayerDisplay.h"
 #include "skin/Skin.h"
-
-#if __has_include("shell/window/PlaylistPane.h")
-#include "shell/window/PlaylistPane.h"
-#define TL_HAVE_PANE 1
-#endif
 
 namespace tl {
 
@@ -80,10 +77,9 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
 
     display_ = new PlayerDisplay(*skin_, *model_, client_);
     display_->installEventFilter(this);
-#ifdef TL_HAVE_PANE
     pane_ = new PlaylistPane(bridge_.List(), *skin_, client_);
     connect(pane_, &PlaylistPane::closeRequested, this, &QWidget::close);
-#endif
+    connect(pane_, &PlaylistPane::contextMenuRequested, this, &MainWindow::ShowRowMenu);
     mainPane_ = new QWidget(client_);
     comparisonPane_ = new QWidget(client_);
     for (QWidget* w : {mainPane_, comparisonPane_}) {
@@ -91,6 +87,8 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
         w->hide();
     }
 
+    // The pane's rows first, so the window's own part of a change sees them up to date.
+    bridge_.Listeners().Add(&pane_->Model());
     bridge_.Listeners().Add(this);
     connect(&bridge_, &PlayerBridge::stateChanged, this, &MainWindow::OnState);
     connect(&bridge_, &PlayerBridge::levels, this, &MainWindow::OnLevels);
@@ -111,6 +109,7 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
 
 MainWindow::~MainWindow() {
     bridge_.Listeners().Remove(this);
+    bridge_.Listeners().Remove(&pane_->Model());
 }
 
 QSize MainWindow::StartingClientSize() const {
@@ -125,13 +124,7 @@ ScreenMetrics MainWindow::Screen() const {
     return ScreenMetrics::ForClient(c.width(), c.height(), dpiX, dpiY);
 }
 
-QWidget* MainWindow::PlaylistPaneWidget() const {
-#ifdef TL_HAVE_PANE
-    return pane_;
-#else
-    return nullptr;
-#endif
-}
+QWidget* MainWindow::PlaylistPaneWidget() const { return pane_; }
 
 QWidget* MainWindow::Display() const { return display_; }
 
@@ -235,13 +228,24 @@ void MainWindow::UpdateChecks() {
 
 // --- commands
 
-int MainWindow::SelectedRow() const {
-#ifdef TL_HAVE_PANE
-    const QModelIndexList rows = pane_->selectionModel() ? pane_->selectionModel()->selectedRows() : QModelIndexList{};
-    return rows.isEmpty() ? -1 : rows.first().row();
-#else
-    return -1;
-#endif
+int MainWindow::SelectedRow() const { return pane_->SelectedRow(); }
+
+void MainWindow::ShowRowMenu(QPoint globalPos, int selectedCount) {
+    if (selectedCount < 1) return;
+    QMenu menu(this);
+    auto add = [&](const QString& text, int id) {
+        connect(menu.addAction(text), &QAction::triggered, this, [this, id] { RunCommand(id); });
+    };
+    if (selectedCount == 1) {
+        add(tr("&Play"), kCmdPlay);
+        menu.addSeparator();
+    }
+    add(tr("&Up"), kCmdUp);
+    add(tr("&Down"), kCmdDown);
+    add(tr("De&lete"), kCmdDelete);
+    menu.addSeparator();
+    add(tr("Sort by File &name"), kCmdByFileName);
+    menu.exec(globalPos);
 }
 
 void MainWindow::RunCommand(int id) {
@@ -260,6 +264,20 @@ void MainWindow::RunCommand(int id) {
     case kCmdPlay:
         bridge_.ExecuteCommand(kCmdPlayPause, SelectedRow());
         RedrawDisplay();
+        return;
+    // The row commands go through the pane, which keeps the selection on the moved row and
+    // selects the focused row after a delete.
+    case kCmdUp:
+        pane_->MoveSelectedUp();
+        return;
+    case kCmdDown:
+        pane_->MoveSelectedDown();
+        return;
+    case kCmdDelete:
+        pane_->DeleteSelected();
+        return;
+    case kCmdDeleteAll:
+        pane_->DeleteAll();
         return;
     default:
         break;
@@ -314,6 +332,7 @@ void MainWindow::ReloadSkin() {
         display_->Rebuild(*skin_, screen);
     }
     display_->setGeometry(client_->rect());
+    pane_->ApplySkinColors();
     const QColor disp = QColor::fromRgb(skin_->Color(SkinColor::Disp));
     for (QWidget* w : {mainPane_, comparisonPane_}) {
         QPalette p = w->palette();

@@ -100,6 +100,8 @@ private:
     void MinimiseToTray();
     void RedrawDisplay();
     int SelectedRow() const;
+    // The pane's row menu (the commands that act on the selected rows).
+    void ShowRowMenu(QPoint globalPos, int selectedCount);
     void Trace(const QString& line) const;
 
     PlayerBridge& bridge_;

@@ -10,8 +10,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/music" docs
-track="$work/music/Evening Tide.wav"
-sox -n -b 16 -r 44100 -c 2 "$track" synth 90 sine 220 sine 330 vol 0.4
+sox -n -b 16 -r 44100 -c 2 "$work/music/01 Evening Tide.wav" synth 90 sine 220 sine 330 vol 0.4
+sox -n -b 16 -r 44100 -c 2 "$work/music/02 Harbour Lights.wav" synth 5 sine 262 vol 0.4
+sox -n -b 16 -r 22050 -c 1 "$work/music/03 Northern Road.wav" synth 5 sine 196 vol 0.4
+track="$work/music"
 
 shot() {   # scale, output png
   local scale=$1 out=$2 home="$work/home$1"

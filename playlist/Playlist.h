@@ -85,6 +85,7 @@ public:
     // --- texts and path tests
     bool EntryText(int32_t i, std::u16string& out);
     std::u16string EntryText(int32_t i);
+    // "http://" or "https://" at the start, exact case.
     static bool IsUrl(const std::u16string& path);
     static bool IsPlayableLocation(const std::u16string& path);
     bool AlreadyInPlaylist(const std::u16string& path) const;

@@ -64,6 +64,8 @@ public:
     int64_t Duration();
     TrackFormatInfo FormatInfo();
     uint32_t Volume();
+    // Why the last stream could not play; false when there is no reason to give.
+    bool StreamError(std::u16string& out) { return engine_->GetStreamError(out); }
     // True from a successful Play until the player stops it or its Stopped event is handled.
     bool Running() const { return playback_.Running(); }
 

@@ -229,13 +229,18 @@ void StreamClient::Reset() {
     error_.clear();
 }
 
-bool StreamClient::Read(uint8_t* buffer, size_t n, size_t& got) {
+bool StreamClient::Read(uint8_t* buffer, size_t n, size_t& got) { return Copy(buffer, n, got, true); }
+
+bool StreamClient::ReadAvailable(uint8_t* buffer, size_t n, size_t& got) { return Copy(buffer, n, got, false); }
+
+bool StreamClient::Copy(uint8_t* buffer, size_t n, size_t& got, bool whole) {
     got = 0;
     if (n == 0) return true;
     std::unique_lock<std::mutex> lk(blockLock_);
     while (got < n) {
+        if (!whole && got > 0 && filled_.empty()) return true;
         filledCv_.wait(lk, [&] { return !filled_.empty() || !receiving_.load() || Aborted(); });
-        if (filled_.empty()) return false;
+        if (filled_.empty()) return got > 0 && !whole;
         Block* b = filled_.front();
         const size_t take = std::min<size_t>(n - got, b->fill - b->read);
         std::memcpy(buffer + got, b->data.data() + b->read, take);

@@ -76,6 +76,9 @@ public:
     // Blocks until n bytes were copied from the filled blocks; false when the stream ended (or
     // the client was aborted) first. got tells how many were copied.
     bool Read(uint8_t* buffer, size_t n, size_t& got);
+    // Copies up to n bytes of what the filled blocks hold, waiting only while they hold nothing;
+    // false when the stream ended (or the client was aborted) before any byte came.
+    bool ReadAvailable(uint8_t* buffer, size_t n, size_t& got);
 
     bool SetBlockCount(int n);       // refused while blocks exist, below 2 or above kMaxBlocks
     bool SetPrebufferCount(int n);   // refused above the block count or below 2
@@ -120,6 +123,7 @@ private:
     enum class StartState { kPending, kConnected, kFailed };
     struct Attempt;
 
+    bool Copy(uint8_t* buffer, size_t n, size_t& got, bool whole);
     void ReceiveThread();
     // One request to url; fills the first free block with the bytes after the head.
     bool Connect(const std::string& url, StreamConnection& conn, Attempt& attempt);

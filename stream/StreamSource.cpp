@@ -168,7 +168,7 @@ RunResult StreamSource::RunMpeg() {
         if (!atEnd) {
             if (auto r = KeepFed()) return *r;
             size_t got = 0;
-            const bool ok = stream_.Read(input.data() + held, kReadBytes - held, got);
+            const bool ok = stream_.ReadAvailable(input.data() + held, kReadBytes - held, got);
             held += got;
             if (!ok) {
                 // The stream ended: the guard bytes let its last whole frame decode.

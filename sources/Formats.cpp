@@ -4,6 +4,7 @@
 #include "sources/mpeg/Id3v1.h"
 #include "sources/mpeg/MpegProbe.h"
 #include "sources/mpeg/MpegSource.h"
+#include "sources/ogg/OggSource.h"
 #include "sources/other/WavHeader.h"
 #include "sources/other/WavSource.h"
 
@@ -27,13 +28,14 @@ bool ProbeWav(FileReader& file) {
 }
 
 std::unique_ptr<Source> MakeMpeg(DecoderClient& client) { return std::make_unique<MpegSource>(client); }
+std::unique_ptr<Source> MakeOgg(DecoderClient& client) { return std::make_unique<OggSource>(client); }
 std::unique_ptr<Source> MakeWav(DecoderClient& client) { return std::make_unique<WavSource>(client); }
 
 void MpegEqualizer(Source& source, const EqualizerSettings& s) { static_cast<MpegSource&>(source).SetEqualizer(s); }
 
 const SourceFormat kFormats[] = {
     {kSourceMpeg, kMpegExtensions, IsMpegFile, ReadId3v1, MakeMpeg, MpegEqualizer},
-    {kSourceOgg, kOggExtensions},
+    {kSourceOgg, kOggExtensions, ProbeOgg, ReadOggTags, MakeOgg, nullptr},
     {kSourceWav, kWavExtensions, ProbeWav, nullptr, MakeWav, nullptr},
 };
 

@@ -37,7 +37,8 @@ bool OggSource::Open(const std::u16string& path) {
     info.format.channels = vi->channels;
     info.format.sampleRate = static_cast<int32_t>(vi->rate);
     // Unset bit rates are written as 0 or -1; both show as 0 kbps.
-    info.format.kbps = static_cast<int32_t>(std::max<long>(vi->bitrate_nominal, 0) / 1000);
+    // The header field is signed 32 bits; Tremor hands it on unsigned.
+    info.format.kbps = std::max<int32_t>(static_cast<int32_t>(vi->bitrate_nominal), 0) / 1000;
     info.bitsPerSample = 16;
     info.totalSamples = total;
     client_.Ready(info);

@@ -218,9 +218,11 @@ OggStreamDecoder::Result OggStreamDecoder::DecodePcm(std::span<uint8_t> dst, uin
         if (s.headers < 2) {
             const Headers h = s.ReadHeaders();
             if (h == Headers::kBroken) return kError;
-            // kDone: a new logical stream's headers are in; its comments are asked for before
-            // any of its audio is decoded.
-            break;
+            if (h == Headers::kMore) break;
+            // A new logical stream's headers are in: the caller takes its comments before any of
+            // its audio, then calls again without new input.
+            s.CloseWindow();
+            return kNeedInput;
         }
         ogg_packet op;
         const int r = ogg_stream_packetout(&s.os, &op);
@@ -232,7 +234,7 @@ OggStreamDecoder::Result OggStreamDecoder::DecodePcm(std::span<uint8_t> dst, uin
         if (s.lastPageIn) {
             // The logical stream has ended and everything it held has been handed out.
             s.ClearLogical();
-            break;
+            continue;
         }
         const int p = ogg_sync_pageout(&s.oy, &og);
         if (p < 0) continue;

@@ -42,7 +42,9 @@ public:
     static constexpr uint32_t kWindowBytes = 4096;
 
     enum Result : int {
-        kNeedInput = 0,    // more input needed, or nothing more to give now
+        // More input needed (InputSize() != 0), or, with InputSize() == 0, a new logical
+        // stream's headers were read: take its comments and call again without input.
+        kNeedInput = 0,
         kFull = 1,         // destination full; call again with no new input
         kError = -2,       // framing or header error: the stream cannot go on
     };

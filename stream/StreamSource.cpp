@@ -56,6 +56,7 @@ bool StreamSource::OpenUrl(const std::u16string& url) {
 
 void StreamSource::Close() {
     stream_.Reset();
+    ogg_.reset();
     content_ = Content::kNone;
     first_.clear();
 }
@@ -72,16 +73,40 @@ bool StreamSource::BeforeOutput() {
     stream_.Read(first_.data(), first_.size(), got);
     first_.resize(got);
     if (StopRequested()) return false;
-    // Ogg Vorbis streams join here once the Ogg stream decoder exists: it is tried after MPEG
-    // (before it when the bytes start with an Ogg page).
+    // MPEG first, as stations mostly send it; bytes that start with an Ogg page are Ogg's, as an
+    // MPEG sync pattern is easily found by chance in compressed data.
+    const bool oggFirst = LooksLikeOgg(first_);
+    if (oggFirst && BeginOgg(first_)) return true;
     if (SniffMpeg(first_, format_)) {
         content_ = Content::kMpeg;
         client_.StreamFormatKnown(format_, true);
         return true;
     }
+    if (!oggFirst && BeginOgg(first_)) return true;
     client_.SetStreamError(got == 0 ? "the stream ended before any audio came"
                                     : "the stream's content is not a format the player knows");
     return false;
+}
+
+bool StreamSource::BeginOgg(std::span<const uint8_t> bytes) {
+    auto d = std::make_unique<OggStreamDecoder>();
+    const std::span<uint8_t> window = d->InputWindow();
+    const size_t n = std::min(bytes.size(), window.size());
+    std::memcpy(window.data(), bytes.data(), n);
+    d->SetInputSize(static_cast<uint32_t>(n));
+    if (!d->Begin()) return false;
+    const OggStreamInfo info = d->GetInfo();
+    if (info.channels < 1 || info.channels > 2 || info.rate <= 0) return false;
+    // A new connection may carry another format than the one the device was opened with.
+    if (content_ == Content::kOgg && (info.channels != format_.channels || info.rate != format_.sampleRate)) return false;
+    format_ = StreamFormat{};
+    format_.channels = info.channels;
+    format_.sampleRate = static_cast<int32_t>(info.rate);
+    format_.kbps = static_cast<int32_t>(std::max<long>(info.bitrateNominal, 0) / 1000);
+    if (content_ != Content::kOgg) client_.StreamFormatKnown(format_, false);
+    content_ = Content::kOgg;
+    ogg_ = std::move(d);
+    return true;
 }
 
 void StreamSource::PrepareRun() {
@@ -116,6 +141,7 @@ std::optional<RunResult> StreamSource::Rebuffer() {
     client_.SetStreamPhase(kPhaseConnecting);
     client_.SetPlayState(kPreparing);
     if (reconnect) {
+        reconnected_ = true;
         stream_.Stop();
         if (!stream_.Start()) {
             if (StopRequested()) return kRunStopped;
@@ -153,6 +179,7 @@ std::optional<RunResult> StreamSource::KeepFed() {
 
 RunResult StreamSource::Run() {
     if (content_ == Content::kMpeg) return RunMpeg();
+    if (content_ == Content::kOgg) return RunOgg();
     return kRunError;
 }
 
@@ -187,10 +214,50 @@ RunResult StreamSource::RunMpeg() {
     }
 }
 
+RunResult StreamSource::RunOgg() {
+    if (!ogg_) return kRunError;
+    const uint32_t frameBytes = static_cast<uint32_t>(format_.channels) * 2;
+    for (;;) {
+        if (StopRequested()) return kRunStopped;
+        // Each logical stream's comments come once: a chained stream announces every new song.
+        if (const auto title = OggStreamTitle(ogg_->ReadComments())) client_.SetStreamTitle(*title);
+        if (ogg_->InputSize() != 0) {
+            reconnected_ = false;
+            if (auto r = KeepFed()) return *r;
+            if (reconnected_) {
+                // A new connection starts a new Ogg stream: its first bytes begin a new decoder.
+                std::vector<uint8_t> fresh(kReadBytes);
+                size_t got = 0;
+                stream_.Read(fresh.data(), fresh.size(), got);
+                fresh.resize(got);
+                if (!BeginOgg(fresh)) return kRunEnd;
+                continue;
+            }
+            const std::span<uint8_t> window = ogg_->InputWindow();
+            size_t got = 0;
+            if (!stream_.ReadAvailable(window.data(), std::min<size_t>(window.size(), ogg_->InputSize()), got) || got == 0)
+                return kRunEnd;
+            ogg_->SetInputSize(static_cast<uint32_t>(got));
+        }
+        const std::span<uint8_t> room = client_.GetSpace(frameBytes);
+        if (room.empty()) return StopRequested() ? kRunStopped : kRunError;
+        uint32_t written = 0;
+        const OggStreamDecoder::Result r = ogg_->DecodePcm(room, written);
+        client_.Commit(written);
+        if (r == OggStreamDecoder::kError) {
+            client_.SetStreamError("the Ogg stream is damaged");
+            return kRunError;
+        }
+        // The batch waiting in the decoder does not fit what is left: this buffer goes now.
+        if (r == OggStreamDecoder::kFull) client_.Flush();
+    }
+}
+
 void StreamSource::ReleaseRun() {
     stream_.Stop();
     client_.SetStreamPhase(kPhaseUrlAccepted);
     holder_.Release();
+    ogg_.reset();
     content_ = Content::kNone;
     first_.clear();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Internet radio as a source of the engine: the address is taken at open; each playback
-// connects, looks at the first 4096 bytes to choose the decoder (MPEG audio; Ogg Vorbis once its
-// stream decoder is wired in), waits for the prebuffer and then feeds the decoder from the stream
+// connects, looks at the first 4096 bytes to choose the decoder (MPEG audio or Ogg Vorbis), waits for the prebuffer and then feeds the decoder from the stream
 // client's blocks. When the device runs dry it re-buffers: a station that sent station headers is
 // connected again, any other is waited for on the same connection; both through Preparing and
 // back. Streams cannot be paused or sought.
@@ -16,6 +15,7 @@
 #include "engine/DecoderClient.h"
 #include "engine/Source.h"
 #include "sources/mpeg/MpegDecoderHolder.h"
+#include "sources/ogg/OggStreamDecoder.h"
 
 namespace tl {
 
@@ -42,7 +42,7 @@ public:
     void SetEqualizer(const EqualizerSettings& s) { holder_.SetEqualizer(s); }
 
 private:
-    enum class Content { kNone, kMpeg };
+    enum class Content { kNone, kMpeg, kOgg };
     enum class Prebuffer { kReady, kStopped, kFailed };
 
     Prebuffer WaitForPrebuffer();
@@ -52,6 +52,10 @@ private:
     std::optional<RunResult> Rebuffer();
     bool StopRequested() const { return client_.GetCommand() == DecoderCommand::kStop; }
     RunResult RunMpeg();
+    RunResult RunOgg();
+    // A fresh Ogg decoder over bytes (the first of a connection); false when they start no Ogg
+    // Vorbis stream.
+    bool BeginOgg(std::span<const uint8_t> bytes);
 
     DecoderClient& client_;
     StreamClient& stream_;
@@ -59,6 +63,8 @@ private:
     Content content_ = Content::kNone;
     StreamFormat format_;
     std::vector<uint8_t> first_;   // the sniffed bytes, decoded first
+    std::unique_ptr<OggStreamDecoder> ogg_;
+    bool reconnected_ = false;     // a re-buffer connected again: Ogg starts a new decoder
 };
 
 }  // namespace tl

@@ -106,6 +106,7 @@ public:
     void OnPlayerState(PlayState state, bool error);
 
     // --- playlist files
+    // A local file named ".m3u" or ".pls" (a URL is never one: it is played as a stream).
     static bool IsPlaylistFile(const std::u16string& path);
     // Adds the entries of an M3U or PLS file, those whose files are absent right now included (the
     // file is the user's list: they are skipped when played). False when the file exists but could

@@ -60,6 +60,7 @@ bool PlayerEngine::OpenFile(const std::u16string& path) {
     Close();
     core_.atTrackStart.store(true, kRelaxed);
     for (auto& b : builtins_) {
+        if (b.format->type == kSourceStream) continue;
         core_.ForgetTrack();
         if (!b.source->Open(path)) continue;
         if (!core_.ready) {   // accepted without telling its format: nothing to open a device with
@@ -81,6 +82,8 @@ void PlayerEngine::Close() {
     core_.file.Close();
     source_ = nullptr;
     core_.ForgetTrack();
+    core_.streamPhase.store(kPhaseNone, kRelaxed);
+    core_.ForgetStreamTitle();
 }
 
 void PlayerEngine::ReapFinishedThread() {
@@ -99,6 +102,8 @@ bool PlayerEngine::Play() {
     if (st != kStopped) return false;
     ReapFinishedThread();
     core_.stopRequested.store(false, kRelaxed);
+    core_.stream.Rearm();
+    core_.SetStreamError({});
     threadDone_.Reset();
     // Preparing is set here rather than by the thread, so a second Play cannot start a second
     // thread before the first has announced itself.
@@ -117,6 +122,8 @@ void PlayerEngine::Stop() {
     LockGuard g(engineLock_);
     if (decodeThread_.joinable()) {
         core_.stopRequested.store(true, kRelaxed);
+        // Ends a stream's connection attempt or wait for data at once.
+        core_.stream.Abort();
         // The reset wakes a decode thread that waits for a free buffer. It is repeated while
         // waiting, so a buffer queued just after a reset cannot leave the thread blocked.
         do {
@@ -252,8 +259,7 @@ void PlayerEngine::GetBufferInfo(uint32_t& audioTotal, uint32_t& audioUsed, uint
                                  uint32_t& streamUsed) {
     LockGuard g(engineLock_);
     core_.output.GetBufferInfo(audioTotal, audioUsed);
-    streamTotal = 0;
-    streamUsed = 0;
+    core_.stream.BufferInfo(streamTotal, streamUsed);
 }
 
 void PlayerEngine::SetVolume(uint32_t volume) {

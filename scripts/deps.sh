@@ -9,7 +9,7 @@ pkgs=(
   # audio and codecs
   libmad0-dev libvorbisidec-dev libasound2-dev libavcodec-dev libavutil-dev
   # network
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # decoder plug-in

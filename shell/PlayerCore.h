@@ -68,6 +68,8 @@ public:
     bool Seek(int64_t ms) { return playback_.Seek(ms); }
     // "DrawPeek", and the engine's level metering with it.
     void SetDrawPeek(bool on);
+    // Why the last stream could not play; false when there is no reason to give.
+    bool StreamError(std::u16string& out) { return engine_->GetStreamError(out); }
     // True from a successful Play until the player stops it or its Stopped event is handled.
     bool Running() const { return playback_.Running(); }
 

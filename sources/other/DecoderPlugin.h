@@ -18,7 +18,14 @@
  *    also inside the decoder lock, so it never overlaps decode. seek(-1) may overlap decode.
  *  - start, decode, stop, openStream, decodeStream, closeStream: the engine's decode thread
  *    (decode inside the decoder lock).
- * A plug-in with a thread of its own makes these cross-thread calls safe itself. */
+ * A plug-in with a thread of its own makes these cross-thread calls safe itself.
+ *
+ * One playback of an open file: start, decode once per output buffer until it ends, stop. start
+ * plays on from the current position (the start of the file after open); stop halts and keeps
+ * the position. When a playback ends, or the user stops, the player calls stop and then, for a
+ * PLUGIN_SEEKABLE plug-in, seek(0), so the next start begins at the top. A PLUGIN_SELF_RENDER
+ * plug-in is paused with stop and resumed with start (both on the decode thread), and decode is
+ * not called while it is paused. */
 #include <stddef.h>
 #include <stdint.h>
 #ifndef __cplusplus

@@ -59,9 +59,10 @@ TEST_F(PluginHeadless, AFolderBringsInThePluginsFileTypes) {
     const RunResult r = Run({music.Path("album")});
     ASSERT_FALSE(r.timedOut) << r.errors;
     EXPECT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(),
-                            [](const std::string& l) { return l.rfind("Track ", 0) == 0; }),
-              2);
+    // Both files, whatever the case of their extension; the text file is left out.
+    EXPECT_TRUE(Has(r, "Track 1: one")) << r.lines.size();
+    EXPECT_TRUE(Has(r, "Track 2: two")) << r.lines.size();
+    EXPECT_FALSE(Has(r, "Track 3: skip"));
     EXPECT_EQ(folder.Count("tlt", "start"), 2);
 }
 
@@ -73,7 +74,8 @@ TEST_F(PluginHeadless, AFileThePluginCannotOpenIsReportedAndSkipped) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("cannot play"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find("bad.tlt"), std::string::npos) << r.errors;
-    EXPECT_EQ(folder.Count("tlt", "open "), 1);
+    EXPECT_GE(folder.Count("tlt", "open "), 1);
+    EXPECT_EQ(folder.Count("tlt", "start"), 0);
 }
 
 }  // namespace

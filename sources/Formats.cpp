@@ -5,6 +5,7 @@
 #include "sources/mpeg/MpegProbe.h"
 #include "sources/mpeg/MpegSource.h"
 #include "sources/ogg/OggSource.h"
+#include "sources/other/PluginHost.h"
 #include "sources/other/WavHeader.h"
 #include "sources/other/WavSource.h"
 #include "stream/StreamSource.h"
@@ -47,7 +48,8 @@ const SourceFormat kFormats[] = {
 }  // namespace
 
 const FormatTable& BuiltInFormats() {
-    static const FormatTable table{kFormats, GenreName};
+    // Decoder plug-ins come from the program's own folder only.
+    static const FormatTable table{kFormats, GenreName, LoadProgramPlugins};
     return table;
 }
 

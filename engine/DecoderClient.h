@@ -26,6 +26,8 @@
 
 namespace tl {
 
+class PluginSet;
+
 // What a source tells the engine at open.
 struct SourceInfo {
     SourceType type = kSourceNone;
@@ -36,6 +38,9 @@ struct SourceInfo {
     bool runsEqualizer = false;
     // A seek leaves the 3D chorus running (its history is kept across the jump).
     bool keepChorusOnSeek = false;
+    // The source plays the sound itself (a decoder plug-in): the engine's output carries nothing
+    // for it, so the engine never resets, drains or closes it on the source's behalf.
+    bool selfRendering = false;
 };
 
 enum class DecoderCommand {
@@ -72,6 +77,11 @@ public:
     // What the engine wants next; stop comes before seek, seek before end. Never blocks. Stable
     // against a seek only while InputLock is held.
     virtual DecoderCommand GetCommand() = 0;
+    // The user has paused playback (a source that plays the sound itself pauses too). Never blocks.
+    virtual bool UserPaused() const = 0;
+    // The decoder plug-ins (null: none loaded). The stream procedure offers a stream its own
+    // sniffing refused to them (PluginSet::OpenStream). Any thread; the set outlives every source.
+    virtual PluginSet* Plugins() = 0;
     // After kSeek, with InputLock held: the engine drops the buffer being filled, clears the
     // effects and re-arms the prebuffer. Never blocks.
     virtual void SeekDone() = 0;

@@ -14,7 +14,8 @@ void PlayerEngine::SetEqualizer(const EqualizerSettings& s) {
         if (b.format->setEqualizer) b.format->setEqualizer(*b.source, s);
     core_.preampGain256.store(PreampGain256(s.preamp), std::memory_order_relaxed);
     core_.eqEnabled.store(s.enabled != 0, std::memory_order_relaxed);
-    // Decoder plug-ins that take the equaliser get the record here once the plug-in host exists.
+    // Then every decoder plug-in that runs its own equaliser, in load order.
+    if (plugins_) plugins_->SetEqualizer(s);
 }
 
 void PlayerEngine::GetEqualizer(EqualizerSettings& out) {

@@ -15,9 +15,10 @@ bool PlayerEngine::GetTags(TrackTagInfo& out) {
 
 bool PlayerEngine::ReadFileTags(const std::u16string& path, TrackTagInfo& out) {
     LockGuard g(engineLock_);
-    // The first format whose probe accepts the content gives the tags (plug-ins come first once
-    // they exist). One open serves every probe and the tag: adding a folder reads thousands of
-    // files.
+    // The plug-ins that read tags come first. Then the first format whose probe accepts the
+    // content gives the tags. One open serves every probe and the tag: adding a folder reads
+    // thousands of files.
+    if (plugins_ && plugins_->ReadFileTags(path, out)) return true;
     FileReader file;
     if (!file.Open(path)) return false;
     for (const SourceFormat& f : formats_.rows) {
@@ -30,15 +31,16 @@ bool PlayerEngine::ReadFileTags(const std::u16string& path, TrackTagInfo& out) {
 
 bool PlayerEngine::IsPlayableFile(const std::u16string& path) {
     LockGuard g(engineLock_);
-    // In table order, then each plug-in's own test.
+    // In table order, then each plug-in's own test (by name: the file need not open here).
     FileReader file;
-    if (!file.Open(path)) return false;
-    for (const SourceFormat& f : formats_.rows) {
-        if (!f.probe) continue;
-        if (file.Seek(0, FileReader::kBegin) != 0) return false;
-        if (f.probe(file)) return true;
+    if (file.Open(path)) {
+        for (const SourceFormat& f : formats_.rows) {
+            if (!f.probe) continue;
+            if (file.Seek(0, FileReader::kBegin) != 0) break;
+            if (f.probe(file)) return true;
+        }
     }
-    return false;
+    return plugins_ && plugins_->CanOpen(path);
 }
 
 void PlayerEngine::GenreName(int index, char16_t* text) {

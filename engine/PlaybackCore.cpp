@@ -52,6 +52,7 @@ void PlaybackCore::Ready(const SourceInfo& info) {
     bitsPerSample = info.bitsPerSample;
     runsEqualizer = info.runsEqualizer;
     keepChorusOnSeek = info.keepChorusOnSeek;
+    selfRendering = info.selfRendering;
     sourceType.store(info.type, kRelaxed);
     ready = true;
 }
@@ -62,6 +63,7 @@ void PlaybackCore::ForgetTrack() {
     bitsPerSample = 16;
     runsEqualizer = false;
     keepChorusOnSeek = false;
+    selfRendering = false;
     ready = false;
     sourceType.store(kSourceNone, kRelaxed);
 }
@@ -77,7 +79,7 @@ void PlaybackCore::SeekLanded(int64_t first) {
     seekPending.store(true, kRelaxed);
     // What is heard next starts with the kept sample, so the position counts from it.
     positionBase.store(first, kRelaxed);
-    output.Reset();
+    if (!selfRendering) output.Reset();
     // A seek to the beginning trims leading silence again and is not faded in.
     atTrackStart.store(first == 0, kRelaxed);
     samplesSubmitted.store(0, kRelaxed);
@@ -91,7 +93,7 @@ void PlaybackCore::SeekDone() {
     echo.Clear();
     bass.Clear();
     if (!keepChorusOnSeek) chorus.Reset();
-    output.Reset();
+    if (!selfRendering) output.Reset();
     current = nullptr;   // its data belongs to the old position
     bytesFree = 0;
     samplesSubmitted.store(0, kRelaxed);

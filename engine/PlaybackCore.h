@@ -34,6 +34,8 @@ public:
     FileReader& Input() override { return file; }
     CountedLock& InputLock() override { return decoderLock; }
     DecoderCommand GetCommand() override;
+    bool UserPaused() const override { return state.load(std::memory_order_relaxed) == kPaused; }
+    PluginSet* Plugins() override { return plugins; }
     void SeekDone() override;
     std::span<uint8_t> GetSpace(uint32_t minBytes) override;
     void Commit(uint32_t bytes) override;
@@ -48,6 +50,7 @@ public:
     Chorus3D chorus;
     WaveOutput output;
     CountedLock decoderLock;
+    PluginSet* plugins = nullptr;       // the engine's, set once after construction
 
     // --- the open track (written on the user-interface thread while stopped, from Ready)
     StreamFormat format;
@@ -55,6 +58,7 @@ public:
     int bitsPerSample = 16;
     bool runsEqualizer = false;
     bool keepChorusOnSeek = false;
+    bool selfRendering = false;         // the output carries nothing: never reset, drained or closed for it
     bool ready = false;                 // Ready was called since the last ForgetTrack
     std::atomic<int32_t> sourceType{kSourceNone};
     OutputOptions options;

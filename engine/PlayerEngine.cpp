@@ -31,6 +31,8 @@ PlayerEngine::PlayerEngine(const FormatTable& formats, WaveOutput::DeviceFactory
     core_.options.fade = fade ? 1 : 0;
     core_.options.alwaysOpenDevice = alwaysOpen ? 1 : 0;
     AddBuiltinSources();
+    if (formats_.loadPlugins) plugins_ = formats_.loadPlugins(core_);
+    core_.plugins = plugins_.get();
 }
 
 // The built-in sources in the order OpenFile offers them a path (decoder plug-ins come before all
@@ -48,6 +50,9 @@ void PlayerEngine::AddBuiltinSources() {
 PlayerEngine::~PlayerEngine() {
     Close();
     core_.output.Close();
+    // Shut down and unloaded in load order, after the device is closed.
+    core_.plugins = nullptr;
+    plugins_.reset();
 }
 
 void PlayerEngine::SetNotifyWindow(MessageSink* sink) {
@@ -59,17 +64,21 @@ bool PlayerEngine::OpenFile(const std::u16string& path) {
     LockGuard g(engineLock_);
     Close();
     core_.atTrackStart.store(true, kRelaxed);
-    for (auto& b : builtins_) {
+    auto tryOpen = [&](Source& s) {
         core_.ForgetTrack();
-        if (!b.source->Open(path)) continue;
+        if (!s.Open(path)) return false;
         if (!core_.ready) {   // accepted without telling its format: nothing to open a device with
-            b.source->Close();
+            s.Close();
             core_.file.Close();
-            continue;
+            return false;
         }
-        source_ = b.source.get();
+        source_ = &s;
         return true;
-    }
+    };
+    // Decoder plug-ins first, then the built-in sources.
+    if (plugins_ && tryOpen(plugins_->FileSource())) return true;
+    for (auto& b : builtins_)
+        if (tryOpen(*b.source)) return true;
     core_.ForgetTrack();
     return false;
 }
@@ -77,6 +86,7 @@ bool PlayerEngine::OpenFile(const std::u16string& path) {
 void PlayerEngine::Close() {
     LockGuard g(engineLock_);
     Stop();
+    if (plugins_) plugins_->FileSource().Close();
     for (auto& b : builtins_) b.source->Close();
     core_.file.Close();
     source_ = nullptr;
@@ -179,6 +189,9 @@ int64_t PlayerEngine::GetPosition() {
     LockGuard g(engineLock_);
     const int rate = core_.format.sampleRate;
     if (!source_ || rate <= 0) return 0;
+    // A source that plays the sound itself knows where it is; stopped, the base is the answer.
+    if (core_.selfRendering && core_.state.load(kRelaxed) != kStopped)
+        if (const std::optional<int64_t> ms = source_->RenderedPositionMs()) return *ms;
     double samples = static_cast<double>(core_.positionBase.load(kRelaxed));
     if (core_.state.load(kRelaxed) != kStopped) samples += static_cast<double>(core_.output.PlayedSamples());
     return static_cast<int64_t>(samples * 1000.0 / rate);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/PlaybackCore.h"
+#include "engine/PluginSet.h"
 #include "engine/SourceFormat.h"
 #include "engine/Types.h"
 #include "platform/Event.h"
@@ -86,6 +87,12 @@ public:
     // The table the engine was built with (no lock: it never changes).
     const FormatTable& Formats() const { return formats_; }
 
+    // Decoder plug-ins (EnginePlugins.cpp), loaded once at construction and unloaded at
+    // destruction. The user interface reaches them only through these two (no lock: the list
+    // never changes); GetPlugin is null outside 0 .. count - 1.
+    int GetPluginCount() const;
+    const DecoderPlugin* GetPlugin(int index) const;
+
 private:
     struct BuiltinSource {
         const SourceFormat* format;
@@ -105,6 +112,8 @@ private:
     std::vector<BuiltinSource> builtins_;
     std::thread decodeThread_;
     ManualResetEvent threadDone_{true};   // set as the decode thread's last act
+    // Last member: the plug-ins' library code must outlive every source that may call into it.
+    std::unique_ptr<PluginSet> plugins_;
 };
 
 // The handheld's names for construction and destruction.

@@ -64,6 +64,13 @@ bool PlayerEngine::PrepareOutput() {
 }
 
 bool PlayerEngine::FinishPlayback(bool drain, bool error) {
+    // The output carries nothing of a source that plays the sound itself: nothing to drain, and
+    // the device is left as it is.
+    const bool selfRendering = core_.selfRendering;
+    if (selfRendering) {
+        core_.SubmitOrReturnCurrent();
+        drain = false;
+    }
     if (drain) {
         core_.SubmitOrReturnCurrent();
         bool stopped = false;
@@ -97,10 +104,12 @@ bool PlayerEngine::FinishPlayback(bool drain, bool error) {
     }
 
     // An always-open device stays open between tracks, unless this playback failed.
-    if (core_.options.alwaysOpenDevice != 0 && !error)
-        core_.output.Reset();
-    else
-        core_.output.Close();
+    if (!selfRendering) {
+        if (core_.options.alwaysOpenDevice != 0 && !error)
+            core_.output.Reset();
+        else
+            core_.output.Close();
+    }
 
     core_.echo.Release();
     core_.reverb.Release();

@@ -25,6 +25,9 @@ public:
     virtual void Close() = 0;
     // Same thread and lock; false when the format has no tags.
     virtual bool Tags(TrackTagInfo& out) { (void)out; return false; }
+    // Same thread, engine lock, while a playback runs: the playing position in ms of a source that
+    // plays the sound itself (nothing: the engine counts it from the device).
+    virtual std::optional<int64_t> RenderedPositionMs() { return std::nullopt; }
 
     // User-interface thread, engine and decoder locks held, any state (also while Run waits for
     // space). Repositions the input so that output continues at `frame` or the nearest place

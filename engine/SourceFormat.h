@@ -6,6 +6,7 @@
 // Threads: the probes and tag readers run on the user-interface thread inside the engine lock, on
 // a reader of their own; make and setEqualizer there too (construction, SetEqualizer).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -16,6 +17,7 @@ namespace tl {
 
 class DecoderClient;
 class FileReader;
+class PluginSet;
 class Source;
 
 struct FormatExtension {
@@ -43,6 +45,9 @@ struct FormatTable {
     // The genre names the tag readers use (ID3v1 numbering); room for 23 characters, text left
     // untouched for an unknown number.
     void (*genreName)(int index, char16_t* text) = nullptr;
+    // Loads the decoder plug-ins, the engine's last step of construction; they are offered a path
+    // before every row. Empty: no plug-ins.
+    std::function<std::unique_ptr<PluginSet>(DecoderClient& client)> loadPlugins;
 };
 
 }  // namespace tl

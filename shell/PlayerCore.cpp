@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Tick.h"
 #include "settings/PluginExtensions.h"
+#include "settings/PluginExtensionsEngine.h"
 #include "settings/UrlHistory.h"
 #include "sources/Formats.h"
 
@@ -31,6 +32,9 @@ PlayerCore::~PlayerCore() {
 void PlayerCore::LoadSettings() {
     registry_.Load();
     settings_.Load(registry_.Data(), *engine_);
+    // Rebuilt from the plug-ins at every load: the file chooser, folder adding and associations
+    // take it from the settings.
+    SetPluginExtensions(DeclaredPluginExtensions(*engine_));
     loaded_ = settings_;
 }
 

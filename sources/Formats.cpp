@@ -4,6 +4,7 @@
 #include "sources/mpeg/Id3v1.h"
 #include "sources/mpeg/MpegProbe.h"
 #include "sources/mpeg/MpegSource.h"
+#include "sources/other/PluginHost.h"
 #include "sources/other/WavHeader.h"
 #include "sources/other/WavSource.h"
 
@@ -40,7 +41,8 @@ const SourceFormat kFormats[] = {
 }  // namespace
 
 const FormatTable& BuiltInFormats() {
-    static const FormatTable table{kFormats, GenreName};
+    // Decoder plug-ins come from the program's own folder only.
+    static const FormatTable table{kFormats, GenreName, LoadProgramPlugins};
     return table;
 }
 

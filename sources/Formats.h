@@ -13,7 +13,8 @@
 namespace tl {
 
 // MPEG ("rmp", "mp3", "mp2", "mpa"), Ogg Vorbis ("ogg", by name only until its source exists),
-// WAV ("wav"), in the order OpenFile offers them a path.
+// WAV ("wav"), in the order OpenFile offers them a path; the decoder plug-ins beside the program
+// come before them all.
 const FormatTable& BuiltInFormats();
 
 // Every row's extensions, in table order.

@@ -59,6 +59,11 @@ Harness::Harness(WaveOutput::DeviceFactory factory) : engine_(CreatePlayer(std::
     engine_->SetNotifyWindow(&sink_);
 }
 
+Harness::Harness(const FormatTable& formats, WaveOutput::DeviceFactory factory)
+    : engine_(CreatePlayer(formats, std::move(factory))) {
+    engine_->SetNotifyWindow(&sink_);
+}
+
 Harness::~Harness() { DestroyPlayer(engine_); }
 
 void Harness::Pump() {

@@ -80,6 +80,8 @@ private:
 class Harness {
 public:
     explicit Harness(WaveOutput::DeviceFactory factory);
+    // Over another format table (which must outlive the harness).
+    Harness(const FormatTable& formats, WaveOutput::DeviceFactory factory);
     ~Harness();
 
     PlayerEngine& engine() { return *engine_; }

@@ -35,6 +35,7 @@ struct RunOptions {
     // Called with the lines so far; returns a signal to send (0: none).
     std::function<int(const std::vector<std::string>&)> signalWhen;
     uint32_t timeoutMs = 30000;
+    std::string binary;                    // empty: the build's cadenzo
 };
 
 inline RunResult RunPlayer(const RunOptions& o) {
@@ -53,7 +54,7 @@ inline RunResult RunPlayer(const RunOptions& o) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string bin = CADENZO_BIN;
+    std::string bin = o.binary.empty() ? std::string(CADENZO_BIN) : o.binary;
     std::vector<std::string> args = o.args;
     std::vector<char*> argv;
     argv.push_back(bin.data());

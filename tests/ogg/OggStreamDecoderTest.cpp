@@ -59,7 +59,7 @@ Pushed Push(const Bytes& stream, uint32_t dstBytes = 16384, size_t chunk = 4096,
         if (afterFull && noInput && written > 0) ++r.waitingFirst;
         const size_t at = r.pcm.size();
         r.pcm.resize(at + written / 2);
-        std::memcpy(r.pcm.data() + at, dst.data(), written);
+        if (written > 0) std::memcpy(r.pcm.data() + at, dst.data(), written);
         if (auto t = OggStreamTitle(d.ReadComments())) r.titles.push_back(*t);
         afterFull = res == OggStreamDecoder::kFull;
         if (afterFull) {

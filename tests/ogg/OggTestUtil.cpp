@@ -23,7 +23,7 @@ std::vector<RawPage> SplitPages(const Bytes& in) {
     ogg_sync_state oy;
     ogg_sync_init(&oy);
     char* buf = ogg_sync_buffer(&oy, static_cast<long>(in.size()));
-    std::memcpy(buf, in.data(), in.size());
+    if (!in.empty()) std::memcpy(buf, in.data(), in.size());
     ogg_sync_wrote(&oy, static_cast<long>(in.size()));
     ogg_page og;
     int r;

@@ -3,6 +3,8 @@
 // core owns.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -157,7 +159,11 @@ TEST_F(PlayerCoreTest, EachDecodableRowRecognisesItsFilesByContent) {
     std::filesystem::create_directories(Path("in"));
     std::filesystem::copy_file(Fixture("id3v2.mp3"), Path("in/mpeg.wav"));
     WritePcmWav(Path("in/pcm.mp3"), 200);
+    WritePcmWav(Path("in/ogg-src.wav"), 200);
+    ASSERT_EQ(std::system(("oggenc -Q -o '" + Path("in/vorbis.wav") + "' '" + Path("in/ogg-src.wav") + "'").c_str()), 0);
+    std::filesystem::remove(Path("in/ogg-src.wav"));
     const std::map<SourceType, std::string> samples = {{kSourceMpeg, Path("in/mpeg.wav")},
+                                                       {kSourceOgg, Path("in/vorbis.wav")},
                                                        {kSourceWav, Path("in/pcm.mp3")}};
     for (const SourceFormat& row : BuiltInFormats().rows) {
         if (!row.make) continue;   // recognised by name only so far

@@ -50,6 +50,7 @@ PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* 
         if (row >= 0) scrollTo(model_->index(row));
     });
     ApplySkinColors();
+    SelectCurrent();
 }
 
 PlaylistPane::~PlaylistPane() = default;

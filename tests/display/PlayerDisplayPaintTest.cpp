@@ -252,14 +252,16 @@ void PlayerDisplayPaintTest::formatLine() {
     m.channels = 2;
     const QImage img = Show(skin, m);
     QVERIFY(CountOther(img, QRect(101, 15, 120, 13), kLightGrey) > 100);
-    // Drawn in the info colour: its blends with the grey keep red < green < blue.
+    // Drawn in the info colour, whose blends with the grey lean to blue; the title colour's
+    // would lean to red.
     int info = 0;
     int other = 0;
     for (int y = 15; y < 28; ++y) {
         for (int x = 101; x < 221; ++x) {
             const QRgb c = img.pixel(x, y);
             if ((c | 0xFF000000u) == kLightGrey) continue;
-            (qRed(c) < qGreen(c) && qGreen(c) < qBlue(c) ? info : other)++;
+            if (qBlue(c) > qRed(c) + 8) ++info;
+            if (qRed(c) > qBlue(c) + 8) ++other;
         }
     }
     QVERIFY(info > 100);

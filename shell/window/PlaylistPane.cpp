@@ -23,6 +23,7 @@ PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* 
     setAutoScroll(false);   // the drag scrolls by its own bands
     setUniformItemSizes(true);
     setWrapping(false);
+    // One column as wide as the pane: long names end in "..." instead of running off the edge.
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -42,14 +43,12 @@ PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* 
     });
 
     connect(model_, &PlaylistModel::entryOpened, this, [this] { SelectCurrent(); });
-    // The grid's height comes from a real row once there is one.
-    connect(model_, &QAbstractItemModel::rowsInserted, this, &PlaylistPane::FitColumn);
-    connect(model_, &QAbstractItemModel::modelReset, this, &PlaylistPane::FitColumn);
     connect(model_, &PlaylistModel::rowsReordered, this, [this] {
         const int row = SelectedRow();
         if (row >= 0) scrollTo(model_->index(row));
     });
     ApplySkinColors();
+    SelectCurrent();
 }
 
 PlaylistPane::~PlaylistPane() = default;
@@ -240,24 +239,6 @@ void PlaylistPane::contextMenuEvent(QContextMenuEvent* event) {
     }
     emit contextMenuRequested(at, SelectedRow() >= 0 ? 1 : 0);
     event->accept();
-}
-
-// --- size
-
-void PlaylistPane::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
-    FitColumn();
-}
-
-void PlaylistPane::changeEvent(QEvent* event) {
-    QListView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitColumn();
-}
-
-void PlaylistPane::FitColumn() {
-    // One column as wide as the pane: long names end in "..." instead of running off the edge.
-    const QSize cell(std::max(1, viewport()->width()), RowHeight());
-    if (cell != gridSize()) setGridSize(cell);
 }
 
 }  // namespace tl

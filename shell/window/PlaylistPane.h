@@ -67,8 +67,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void SelectRow(int row);
@@ -78,7 +76,6 @@ private:
     // One band step: scroll a row and move the dragged entry a row (-1 up, +1 down).
     void BandStep(int direction);
     void EndDrag();
-    void FitColumn();
 
     Playlist& list_;
     const SkinDefinition& skin_;

@@ -128,6 +128,8 @@ void SingleInstance::AcceptPending() {
             continue;
         }
         ++open_;
+        // Qt's own buffer is bounded too, so a flood waits in the kernel rather than in memory.
+        socket->setReadBufferSize(64 * 1024);
         connect(socket, &QObject::destroyed, this, [this] { --open_; });
         auto conn = std::make_shared<Connection>();
         auto* timer = new QTimer(socket);

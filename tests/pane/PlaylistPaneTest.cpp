@@ -129,6 +129,10 @@ private slots:
         QCOMPARE(late.index(2).data().toString(), QStringLiteral("three"));
         QCOMPARE(late.CurrentRow(), 1);
         QVERIFY(late.index(1).data(Qt::FontRole).value<QFont>().bold());
+        // A pane made now starts on the current entry's row.
+        PlaylistPane latePane(world_->list, *skin_);
+        QCOMPARE(latePane.Model().rowCount(), 3);
+        QCOMPARE(latePane.SelectedRow(), 1);
         world_->list.SetListener(&pane_->Model());
     }
 

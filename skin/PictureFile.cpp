@@ -31,6 +31,7 @@ bool BitmapDataComplete(const QByteArray& head, qint64 fileSize) {
     const int bpp = uchar(head[28]) | uchar(head[29]) << 8;
     const quint32 compression = Le32(head, 30);
     if (compression != 0 && compression != 3) return true;
+    if (std::abs(width) > kMaxPictureSide || std::abs(height) > kMaxPictureSide) return false;
     const qint64 stride = (std::abs(width) * bpp + 31) / 32 * 4;
     return qint64(offset) + stride * std::abs(height) <= fileSize;
 }

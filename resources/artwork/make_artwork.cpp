@@ -14,7 +14,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -62,6 +64,26 @@ QImage FlattenKeyed(const QImage& src, QColor under) {
 }
 
 QImage Opaque(const QImage& src) { return src.convertToFormat(QImage::Format_RGB32); }
+
+// Icons too small for smooth drawing at the native size are drawn pixel by pixel: rows of "#"
+// (ink) and "." (transparent), one cell after the other.
+QImage PixelCells(QSize native, std::initializer_list<std::initializer_list<const char*>> cells) {
+    QImage img(native, QImage::Format_RGB32);
+    img.fill(kMagenta);
+    int x0 = 0;
+    for (const auto& rows : cells) {
+        int y = 0, w = 0;
+        for (const char* row : rows) {
+            for (int x = 0; row[x]; ++x) {
+                if (row[x] == '#') img.setPixel(x0 + x, y, kInk.rgb());
+                w = std::max(w, x + 1);
+            }
+            ++y;
+        }
+        x0 += w;
+    }
+    return img;
+}
 
 bool Save(const QImage& img, const QString& dir, const QString& name) {
     const QString path = dir + "/" + name + ".png";
@@ -211,6 +233,18 @@ QImage Buttons(int k, bool pushed) {
 // ---- display icons -----------------------------------------------------------------------------
 
 QImage Status(int k) {
+    if (k == 1) {
+        return PixelCells({36, 9}, {
+            {".........", ".#######.", ".#######.", ".#######.", ".#######.", ".#######.", ".#######.",
+             ".#######.", "........."},
+            {".#.......", ".##......", ".###.....", ".####....", ".#####...", ".####....", ".###.....",
+             ".##......", ".#......."},
+            {".........", "..##.##..", "..##.##..", "..##.##..", "..##.##..", "..##.##..", "..##.##..",
+             "..##.##..", "........."},
+            {".........", ".#######.", "..#...#..", "...#.#...", "....#....", "...###...", "..#####..",
+             ".#######.", "........."},
+        });
+    }
     QImage art = Render({36, 9}, k, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
@@ -226,6 +260,16 @@ QImage Status(int k) {
 }
 
 QImage PlayOptions(int k) {
+    if (k == 1) {
+        return PixelCells({30, 7}, {
+            {"......#...", ".#######..", "#.....#..#", "#........#", "#..#.....#", "..#######.",
+             "...#......"},
+            {"........#.", "##...#####", "..#.#...#.", "...#......", "..#.#...#.", "##...#####",
+             "........#."},
+            {"...#....#.", ".####..##.", "#..#.#..#.", "#....#..#.", "#....#..#.", ".####...#.",
+             ".......###"},
+        });
+    }
     QImage art = Render({30, 7}, k, [](QPainter& p) {
         QPen pen(kInk, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
         auto loop = [&](qreal x0, qreal x1) {
@@ -251,8 +295,8 @@ QImage PlayOptions(int k) {
         p.drawPolyline(QPolygonF{QPointF(10.5, 5.5), QPointF(12.5, 5.5), QPointF(15.5, 1.5), QPointF(17.5, 1.5)});
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
-        p.drawPolygon(QPolygonF{QPointF(17, -0.5), QPointF(20, 1.5), QPointF(17, 3.5)});
-        p.drawPolygon(QPolygonF{QPointF(17, 3.5), QPointF(20, 5.5), QPointF(17, 7.5)});
+        p.drawPolygon(QPolygonF{QPointF(16.5, -0.5), QPointF(19.5, 1.5), QPointF(16.5, 3.5)});
+        p.drawPolygon(QPolygonF{QPointF(16.5, 3.5), QPointF(19.5, 5.5), QPointF(16.5, 7.5)});
         // repeat one: a short loop and a "1"
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);

@@ -365,6 +365,16 @@ private slots:
         WriteFile("huge.bmp", huge);
         WriteBmp("narrow.bmp", Filled(5, 15, qRgb(0, 0, 250)));  // less than one cell
         QVERIFY(LoadPictureFile(Path16("huge.bmp")).isNull());
+        // Compressed: the claimed size cannot be checked against the file's length.
+        put32(30, 1);  // run-length coded, 8 bits per pixel
+        huge[28] = 8;
+        WriteFile("huge-rle.bmp", huge);
+        QVERIFY(LoadPictureFile(Path16("huge-rle.bmp")).isNull());
+        // The bound itself, on real pictures either side of it.
+        WriteBmp("wide-ok.bmp", Filled(kMaxPictureSide, 2, qRgb(1, 2, 3)));
+        WriteBmp("too-wide.bmp", Filled(kMaxPictureSide + 1, 2, qRgb(1, 2, 3)));
+        QCOMPARE(LoadPictureFile(Path16("wide-ok.bmp")).size(), QSize(kMaxPictureSide, 2));
+        QVERIFY(LoadPictureFile(Path16("too-wide.bmp")).isNull());
         for (const char* pic : {"cut.bmp", "text.bmp", "empty.bmp", "huge.bmp", "narrow.bmp"}) {
             SkinDefinition s(Screen());
             // A picture too narrow for one cell is still a fine background.

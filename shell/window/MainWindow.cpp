@@ -103,8 +103,9 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     // The saved position, when it still lies on a screen (a monitor may have gone).
     const QPoint saved = bridge_.WindowPosition();
     if (QGuiApplication::screenAt(saved + QPoint(8, 8))) move(saved);
-    ReloadSkin();
-    ApplyDisplayMode();
+    // The skin was read for the starting size; the client area's first resize places the display
+    // and the children.
+    ApplySkinColors();
 }
 
 MainWindow::~MainWindow() {
@@ -332,6 +333,10 @@ void MainWindow::ReloadSkin() {
         display_->Rebuild(*skin_, screen);
     }
     display_->setGeometry(client_->rect());
+    ApplySkinColors();
+}
+
+void MainWindow::ApplySkinColors() {
     pane_->ApplySkinColors();
     const QColor disp = QColor::fromRgb(skin_->Color(SkinColor::Disp));
     for (QWidget* w : {mainPane_, comparisonPane_}) {

@@ -90,6 +90,7 @@ private:
     void BuildTray();
     void ApplyDisplayMode();
     void ReloadSkin();
+    void ApplySkinColors();
     void UpdateChecks();
     void OnState(int state, bool error);
     void OnLevels(int left, int right);

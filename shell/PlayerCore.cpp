@@ -119,4 +119,11 @@ void PlayerCore::Exit(const ExitOptions& options) {
     SaveSettingsNow();
 }
 
+int PlayerCore::StreamBufferPercent() {
+    StreamingOptions o;
+    engine_->GetStreamingOptions(o);
+    if (o.prebufferCount <= 0) return 0;
+    return std::clamp(engine_->GetStreamBufferFill() * 100 / o.prebufferCount, 0, 100);
+}
+
 }  // namespace tl

@@ -23,7 +23,7 @@ int BridgeDisplayModel::RepeatMode() const { return bridge_.Repeat(); }
 bool BridgeDisplayModel::Shuffle() const { return bridge_.Shuffle(); }
 int BridgeDisplayModel::StreamPhase() const { return bridge_.StreamPhase(); }
 // The engine has no stream buffer to report while it plays files only.
-int BridgeDisplayModel::StreamBufferPercent() const { return 0; }
+int BridgeDisplayModel::StreamBufferPercent() const { return bridge_.StreamBufferPercent(); }
 QString BridgeDisplayModel::StreamTitle() const { return bridge_.StreamTitle(); }
 // Hold mode does not exist in this window.
 QString BridgeDisplayModel::HoldMessage() const { return {}; }

@@ -166,7 +166,8 @@ bool PlayerBridge::CurrentIsUrl() const {
 }
 
 QString PlayerBridge::StreamTitle() const { return ToQ(d_->streamTitle); }
-int PlayerBridge::StreamPhase() const { return 0; }
+int PlayerBridge::StreamPhase() const { return d_->core.StreamPhase(); }
+int PlayerBridge::StreamBufferPercent() const { return d_->core.StreamBufferPercent(); }
 bool PlayerBridge::Running() const { return d_->core.Running(); }
 
 quint32 PlayerBridge::Volume() { return d_->core.Volume(); }

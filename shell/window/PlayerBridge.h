@@ -70,6 +70,8 @@ public:
     QString StreamTitle() const;
     // 0 none, 2 connecting, 3 buffering, 4 streaming; the engine plays files only so far.
     int StreamPhase() const;
+    // Pre-buffer fill, 0 to 100, while buffering.
+    int StreamBufferPercent() const;
     // True from a successful Play until the player stops it or its Stopped event is handled.
     bool Running() const;
 

@@ -1,5 +1,7 @@
 #include "shell/window/MainWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -338,6 +340,10 @@ void MainWindow::ReloadSkin() {
 
 void MainWindow::ApplySkinColors() {
     pane_->ApplySkinColors();
+    // The rows grow with the scale like everything else the window draws.
+    QFont rowFont = pane_->font();
+    rowFont.setPixelSize(std::max(1, Screen().Sy(12)));
+    pane_->setFont(rowFont);
     const QColor disp = QColor::fromRgb(skin_->Color(SkinColor::Disp));
     for (QWidget* w : {mainPane_, comparisonPane_}) {
         QPalette p = w->palette();

@@ -64,10 +64,12 @@ void PlaylistPane::ApplySkinColors() {
         p.setColor(g, QPalette::Text, text);
         p.setColor(g, QPalette::WindowText, text);
     }
-    // The selection stays readable on any skin: the highlight keeps its own contrast, and an
-    // unfocused pane keeps showing it like a focused one.
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    // The selected row is the skin's two colours swapped, so it reads on any skin and looks the
+    // same whether or not the pane has the focus.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Highlight, text);
+        p.setColor(g, QPalette::HighlightedText, back);
+    }
     setPalette(p);
     viewport()->update();
 }

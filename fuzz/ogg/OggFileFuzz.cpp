@@ -42,6 +42,18 @@ public:
         free_ -= bytes;
     }
     void Flush() override { free_ = 0; }
+    bool UserPaused() const override { return false; }
+    tl::PluginSet* Plugins() override { return nullptr; }
+    // A file source never touches the radio side; reaching it is a fault worth a crash report.
+    tl::StreamClient& Stream() override { std::abort(); }
+    void SetStreamPhase(tl::StreamPhase) override { std::abort(); }
+    tl::PlayState GetPlayState() const override { return tl::kPlaying; }
+    void SetPlayState(tl::PlayState) override { std::abort(); }
+    void StreamFormatKnown(const tl::StreamFormat&, bool) override { std::abort(); }
+    bool OutputStarved() override { std::abort(); }
+    void RestartPrebuffer() override { std::abort(); }
+    void SetStreamTitle(std::u16string_view) override { std::abort(); }
+    void SetStreamError(std::string) override { std::abort(); }
     void NewRun() { buffers_ = 0; free_ = 0; }
 
     tl::SourceInfo info;

@@ -77,6 +77,8 @@ TEST_P(StreamTlsRefusal, IsAnErrorWithItsReason) {
     EXPECT_NE(error.find("certificate verification failed"), std::string::npos) << error;
     EXPECT_NE(error.find(r.reason), std::string::npos) << error;
     // Nothing was asked for over the refused connection, and no plain-text attempt followed.
+    // The server's thread may count the refused connection after the client has given up.
+    EXPECT_TRUE(server.WaitConnections(1, std::chrono::seconds(5)));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_EQ(server.Connections(), 1);
     EXPECT_TRUE(sink.Titles().empty());

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sources/mpeg/MpegDecodePass.h"
+#include "sources/mpeg/ClientPcmTarget.h"
 #include "stream/StreamClient.h"
 #include "stream/StreamSniff.h"
 
@@ -15,28 +16,6 @@ namespace {
 constexpr size_t kReadBytes = 4096;
 // Below this many filled blocks the device is watched for running dry.
 constexpr int kLowBlocks = 2;
-
-// The decode pass writes into the room the client hands out.
-class ClientTarget final : public PcmTarget {
-public:
-    explicit ClientTarget(DecoderClient& client) : client_(client) {}
-    bool EnsureSpace(uint32_t minBytes) override {
-        room_ = client_.GetSpace(minBytes);
-        return !room_.empty();
-    }
-    uint8_t* WritePos() override { return room_.data(); }
-    uint32_t BytesFree() const override { return static_cast<uint32_t>(room_.size()); }
-    void Written(uint32_t bytes) override {
-        bytes = std::min<uint32_t>(bytes, static_cast<uint32_t>(room_.size()));
-        client_.Commit(bytes);
-        room_ = room_.subspan(bytes);
-    }
-    bool StopRequested() const override { return client_.GetCommand() == DecoderCommand::kStop; }
-
-private:
-    DecoderClient& client_;
-    std::span<uint8_t> room_;
-};
 
 }  // namespace
 
@@ -188,7 +167,7 @@ RunResult StreamSource::RunMpeg() {
     std::vector<uint8_t> input(kReadBytes + MAD_BUFFER_GUARD);
     size_t held = std::min(first_.size(), kReadBytes);
     std::memcpy(input.data(), first_.data(), held);
-    ClientTarget target(client_);
+    ClientPcmTarget target(client_);
     bool atEnd = false;
     for (;;) {
         if (StopRequested()) return kRunStopped;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMusic.h"
 #include "engine/PlayerEngine.h"
 #include "platform/MessageSink.h"
 #include "platform/Text.h"
@@ -49,15 +50,7 @@ std::string Dir() {
 }
 
 bool MakeOgg(const std::string& path, int seconds) {
-    if (fs::exists(path)) return true;
-    const std::string wav = path + ".src.wav";
-    const std::string cmd = "sox -n -r 44100 -b 16 -c 2 '" + wav + "' synth " + std::to_string(seconds) +
-                            " sine 220 sine 330 sine 440 pinknoise remix 1v0.3,4v0.2 2v0.3,3v0.2,4v0.2 2>/dev/null" +
-                            " && oggenc -Q -q 4 -o '" + path + "' '" + wav + "'";
-    const bool ok = std::system(cmd.c_str()) == 0;
-    fs::remove(wav);
-    if (!ok) std::fprintf(stderr, "cannot make %s (needs sox and oggenc)\n", path.c_str());
-    return ok;
+    return tl::bench::MakeBenchMusic(path, seconds, "oggenc -Q -q 4 -o", true);
 }
 
 // The bare loop: what decoding costs without the player around it.

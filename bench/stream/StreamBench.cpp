@@ -26,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/BenchMusic.h"
 #include "engine/PlayerEngine.h"
 #include "platform/MessageSink.h"
 #include "platform/NullDevice.h"
@@ -118,15 +119,7 @@ int main(int argc, char** argv) {
     const std::string dir = d && *d ? d : "/tmp/tunelume-bench-stream";
     fs::create_directories(dir);
     const std::string mp3 = dir + "/stream-" + std::to_string(seconds) + "s.mp3";
-    if (!fs::exists(mp3)) {
-        const std::string wav = mp3 + ".src.wav";
-        const std::string cmd = "sox -n -r 44100 -b 16 -c 2 '" + wav + "' synth " + std::to_string(seconds) +
-                                " sine 220 sine 330 sine 440 pinknoise remix 1v0.3,4v0.2 2v0.3,3v0.2,4v0.2 2>/dev/null" +
-                                " && lame --quiet -b 128 '" + wav + "' '" + mp3 + "'";
-        const bool ok = std::system(cmd.c_str()) == 0;
-        fs::remove(wav);
-        if (!ok) return std::fprintf(stderr, "cannot make %s (needs sox and lame)\n", mp3.c_str()), 1;
-    }
+    if (!tl::bench::MakeBenchMusic(mp3, seconds, "lame --quiet -b 128", false)) return 1;
     std::ifstream in(mp3, std::ios::binary);
     const std::string audio((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string body = WithMetadata(audio, 16000);

@@ -53,7 +53,7 @@ Qt::ItemFlags PlaylistModel::flags(const QModelIndex& index) const {
 void PlaylistModel::RowChanged(int32_t row, const QList<int>& roles) {
     if (!Valid(row)) return;
     const QModelIndex i = index(row);
-    emit dataChanged(i, i, roles);
+    Q_EMIT dataChanged(i, i, roles);
 }
 
 void PlaylistModel::OnRowAdded(int32_t row) {
@@ -102,12 +102,12 @@ void PlaylistModel::OnRowsReordered() {
         Reload();
         return;
     }
-    emit layoutAboutToBeChanged();
+    Q_EMIT layoutAboutToBeChanged();
     for (int32_t i = 0; i < list_.Count(); ++i) rows_[i] = QString::fromStdU16String(list_.EntryText(i));
     current_ = list_.CurrentIndex();
-    emit layoutChanged();
+    Q_EMIT layoutChanged();
     RestoreSelection();
-    emit rowsReordered();
+    Q_EMIT rowsReordered();
 }
 
 void PlaylistModel::RestoreSelection() {
@@ -139,7 +139,7 @@ void PlaylistModel::OnCurrentChanged(int32_t row) {
 }
 
 void PlaylistModel::OnEntryOpened(int32_t row, bool /*ok*/) {
-    if (Valid(row)) emit entryOpened(row);
+    if (Valid(row)) Q_EMIT entryOpened(row);
 }
 
 uint32_t PlaylistModel::RowState(int32_t row) {

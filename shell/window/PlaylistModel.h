@@ -55,7 +55,7 @@ public:
     void OnEntryOpened(int32_t index, bool ok) override;
     uint32_t RowState(int32_t index) override;
 
-signals:
+Q_SIGNALS:
     // An entry was opened (a track change): its row should become the selected one.
     void entryOpened(int row);
     // The rows were sorted; the selection is back on the entries it was on.

@@ -34,7 +34,7 @@ PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* 
     connect(&holdTimer_, &QTimer::timeout, this, [this] {
         if (pressRow_ < 0 || dragging_) return;
         pressRow_ = -1;   // the press became a menu request, not a drag
-        emit contextMenuRequested(viewport()->mapToGlobal(pressPos_), SelectedRow() >= 0 ? 1 : 0);
+        Q_EMIT contextMenuRequested(viewport()->mapToGlobal(pressPos_), SelectedRow() >= 0 ? 1 : 0);
     });
     bandTimer_.setInterval(kBandRepeatMs);
     connect(&bandTimer_, &QTimer::timeout, this, [this] {
@@ -121,7 +121,7 @@ void PlaylistPane::keyPressEvent(QKeyEvent* event) {
     const int row = SelectedRow();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier) {
-        emit closeRequested();
+        Q_EMIT closeRequested();
     } else if (plain && event->key() == Qt::Key_Down && n > 1 && row >= 0) {
         if (row == n - 1) SelectRow(0);
         else {
@@ -141,7 +141,7 @@ void PlaylistPane::keyPressEvent(QKeyEvent* event) {
     } else {
         QListView::keyPressEvent(event);
     }
-    emit keyActivity();
+    Q_EMIT keyActivity();
 }
 
 // --- mouse: play, drag, menu
@@ -239,7 +239,7 @@ void PlaylistPane::contextMenuEvent(QContextMenuEvent* event) {
         const QRect r = row >= 0 ? visualRect(model_->index(row)) : QRect();
         at = viewport()->mapToGlobal(r.isValid() ? r.center() : QPoint(0, 0));
     }
-    emit contextMenuRequested(at, SelectedRow() >= 0 ? 1 : 0);
+    Q_EMIT contextMenuRequested(at, SelectedRow() >= 0 ? 1 : 0);
     event->accept();
 }
 

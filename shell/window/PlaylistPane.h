@@ -44,14 +44,14 @@ public:
     int SelectedRow() const;
     bool IsDragging() const { return dragging_; }
 
-public slots:
+public Q_SLOTS:
     // The row commands, on the selected row, through the playlist's operations.
     void DeleteSelected();
     void MoveSelectedUp();
     void MoveSelectedDown();
     void DeleteAll();
 
-signals:
+Q_SIGNALS:
     // A right click, the menu key or a press held on the pane: where, and how many rows are
     // selected (the row menu is shown when there is at least one).
     void contextMenuRequested(QPoint globalPos, int selectedCount);

@@ -169,7 +169,7 @@ void SingleInstance::ReadFrom(QLocalSocket* socket, Connection& conn) {
     paths.reserve(static_cast<qsizetype>(frame.paths.size()));
     for (const auto& p : frame.paths) paths.push_back(FromPath(p));
     // Queued, so a slow receiver (a folder being read) runs after this sender was answered.
-    QMetaObject::invokeMethod(this, [this, paths] { emit commandListReceived(paths); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, paths] { Q_EMIT commandListReceived(paths); }, Qt::QueuedConnection);
 }
 
 bool SingleInstance::HandOff(const QStringList& absolutePaths, int timeoutMs) {

@@ -46,7 +46,7 @@ public:
     // Tests shorten the time a silent sender is given.
     void SetReadTimeout(int ms) { readTimeoutMs_ = ms; }
 
-signals:
+Q_SIGNALS:
     // A second start handed over its paths; empty: it had none, only raise the window.
     void commandListReceived(QStringList paths);
 

@@ -140,7 +140,7 @@ void FileChooserDialog::SelectPath(const std::u16string& folder) {
     }
     QTreeWidgetItem* before = tree_->currentItem();
     tree_->setCurrentItem(item);
-    tree_->scrollToItem(item);
+    tree_->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     // setCurrentItem says nothing when the item already was the current one.
     if (before == item) FolderSelected(item);
 }
@@ -227,6 +227,12 @@ void FileChooserDialog::accept() {
 bool FileChooserDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::Resize) FitColumns();
     return QDialog::eventFilter(watched, event);
+}
+
+void FileChooserDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The tree has its real height only now: bring the selected folder to the middle.
+    if (QTreeWidgetItem* item = tree_->currentItem()) tree_->scrollToItem(item, QAbstractItemView::PositionAtCenter);
 }
 
 void FileChooserDialog::FitColumns() {

@@ -47,3 +47,43 @@ shot() {   # scale, output png
 
 shot 1 docs/window-scale1.png
 shot 2 docs/window-scale2.png
+
+# The file chooser ("Find...") over a small music folder, with "Include sub-folders" ticked:
+# docs/chooser.png. Needs build/tests/bin/chooser_show (or CHOOSER_SHOW=path).
+chooser_shot() {
+  local out=$1 music="$work/chooser/Music"
+  local show
+  show=$(realpath "${CHOOSER_SHOW:-build/tests/bin/chooser_show}")
+  mkdir -p "$music/Live at the Harbour" "$music/Demos"
+  sox -n -b 16 -r 44100 -c 2 "$music/01 Evening Tide.wav" synth 3 sine 220 vol 0.4
+  sox -n -b 16 -r 22050 -c 1 "$music/02 Northern Road.wav" synth 1 sine 196 vol 0.4
+  head -c 4200000 /dev/zero > "$music/03 Lanterns.mp3"
+  head -c 3100000 /dev/zero > "$music/04 Salt and Cedar.ogg"
+  printf '#EXTM3U\n01 Evening Tide.wav\n' > "$music/Evening.m3u"
+  printf 'not music\n' > "$music/notes.txt"
+  head -c 5600000 /dev/zero > "$music/Live at the Harbour/01 Opening.mp3"
+  head -c 900 /dev/zero > "$music/Demos/sketch.mp3"
+  SHOW="$show" MUSIC="$music" OUT="$root/$out" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+      set -euo pipefail
+      unset QT_QPA_PLATFORM
+      "$SHOW" --sub-folders "$MUSIC" >/dev/null 2>&1 &
+      pid=$!
+      for _ in $(seq 100); do
+        xwininfo -name Find... >/dev/null 2>&1 && break
+        sleep 0.1
+      done
+      sleep 1
+      info=$(xwininfo -name Find...)
+      x=$(awk "/Absolute upper-left X/ {print \$4}" <<<"$info")
+      y=$(awk "/Absolute upper-left Y/ {print \$4}" <<<"$info")
+      w=$(awk "/Width:/ {print \$2}" <<<"$info")
+      h=$(awk "/Height:/ {print \$2}" <<<"$info")
+      ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size "${w}x${h}" -i "$DISPLAY+$x,$y" -frames:v 1 "$OUT"
+      kill -TERM "$pid"
+      wait "$pid" || true
+    '
+  echo "$out"
+}
+
+chooser_shot docs/chooser.png

@@ -169,9 +169,9 @@ void FileChooserDialog::Forget(QTreeWidgetItem* item) {
             break;
         }
     const QList<QTreeWidgetItem*> children = item->takeChildren();
+    // Read again at the next expansion: a folder that had sub-folders keeps its button for it.
+    if (!children.isEmpty()) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     qDeleteAll(children);
-    // Read again at the next expansion; the button stays so that there is one.
-    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
 }
 
 void FileChooserDialog::FolderSelected(QTreeWidgetItem* item) {

@@ -371,6 +371,9 @@ void FileChooserDialogTest::treeIsReadLazilyWithButtonsOnlyForSubFolders() {
     added->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     added->setExpanded(true);
     QCOMPARE(added->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+    added->setExpanded(false);
+    QCOMPARE(added->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+    QCOMPARE(alpha->child(1)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);  // "inner"
 }
 
 void FileChooserDialogTest::initialFolderWalkStopsAtTheDeepestMatch() {

@@ -27,5 +27,7 @@ int ChooseFiles(ChooserState& state, QWidget* owner);
 int ChooseFolder(const std::u16string& initialFolder, QWidget* owner);
 // The last folder selected in any chooser of this process, ending in "/" (empty before the first).
 std::u16string ChosenFolder();
+// What the dialog calls for every folder that becomes selected in its tree.
+void SetChosenFolder(const std::u16string& folder);
 
 }  // namespace tl

@@ -203,7 +203,7 @@ void DialogsTest::savePlaylistWritesTheChosenFile() {
     const QString target = dir + "/mine";
     test::WhenModal<QFileDialog>([target](QFileDialog* d) {
         d->selectFile(target);
-        d->accept();
+        static_cast<QDialog*>(d)->accept();
     });
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));

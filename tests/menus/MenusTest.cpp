@@ -153,16 +153,16 @@ void MenusTest::bookmarkPopupFollowsTheSlots() {
     QCOMPARE(Ids(marks), QList<int>{kCmdManageBookmarks});
 
     const QString dir = WriteTracks("marked", 300);
-    Bookmarks& slots = bridge_->Settings().bookmarks;
-    slots.Set(4, PathFromNative((dir + "/b.wav").toStdString()));
-    slots.Set(1, PathFromNative((dir + "/a.wav").toStdString()));
+    Bookmarks& saved = bridge_->Settings().bookmarks;
+    saved.Set(4, PathFromNative((dir + "/b.wav").toStdString()));
+    saved.Set(1, PathFromNative((dir + "/a.wav").toStdString()));
     OpenAndClose(file);
     QCOMPARE(Ids(marks), (QList<int>{kCmdBookmarkFirst + 1, kCmdBookmarkFirst + 4, 0, kCmdManageBookmarks}));
     QCOMPARE(marks->actions()[0]->text(), QStringLiteral("a"));
     QCOMPARE(marks->actions()[1]->text(), QStringLiteral("b"));
 
     // Opened again after a change: rebuilt, not added to.
-    slots.Set(1, u"");
+    saved.Set(1, u"");
     OpenAndClose(file);
     QCOMPARE(Ids(marks), (QList<int>{kCmdBookmarkFirst + 4, 0, kCmdManageBookmarks}));
 
@@ -214,6 +214,16 @@ void MenusTest::trayMenuChecksItsModes() {
 }
 
 void MenusTest::volumeCommandsClampAndShowTheMessage() {
+    // At full volume a step up changes nothing but the title, which shows the volume message.
+    bridge_->SetVolume(0xFFFFFFFFu);
+    QWidget* display = window_->Display();
+    display->repaint();
+    const QImage before = display->grab().toImage();
+    window_->RunCommand(kCmdVolumeUp);
+    QCOMPARE(bridge_->Volume(), 0xFFFFFFFFu);
+    display->repaint();
+    QVERIFY(display->grab().toImage() != before);
+
     struct Case {
         quint32 from;
         int command;
@@ -227,14 +237,6 @@ void MenusTest::volumeCommandsClampAndShowTheMessage() {
         window_->RunCommand(c.command);
         QCOMPARE(bridge_->Volume(), c.to);
     }
-    // At full volume a step up changes nothing but the title, which shows the volume message.
-    bridge_->SetVolume(0xFFFFFFFFu);
-    QWidget* display = window_->Display();
-    display->repaint();
-    const QImage before = display->grab().toImage();
-    window_->RunCommand(kCmdVolumeUp);
-    display->repaint();
-    QVERIFY(display->grab().toImage() != before);
 }
 
 void MenusTest::lyricsModeGoesFromAllToPlaylistToBoth() {

@@ -38,7 +38,8 @@ private:
 CommandDialogs::CommandDialogs(PlayerBridge& bridge, QWidget* owner)
     : QObject(owner), bridge_(bridge), owner_(owner), choose_(&ChooseFiles) {}
 
-bool CommandDialogs::Run(int id, int selectedRow) {
+// selectedRow: the row the lyrics search and the lyrics editor will act on.
+bool CommandDialogs::Run(int id, [[maybe_unused]] int selectedRow) {
     switch (id) {
     case kCmdOpenFile: OpenFiles(true); return true;
     case kCmdAddFile: OpenFiles(false); return true;
@@ -53,7 +54,6 @@ bool CommandDialogs::Run(int id, int selectedRow) {
     case kCmdSleepTimer:
     case kCmdDownloadLyrics:
     case kCmdLyricsEditor:
-        (void)selectedRow;
         return true;
     default:
         return false;

@@ -139,8 +139,6 @@ QWidget* MainWindow::PlaylistPaneWidget() const { return pane_; }
 
 QWidget* MainWindow::Display() const { return display_; }
 
-// --- menus and accelerators
-
 // --- commands
 
 int MainWindow::SelectedRow() const { return pane_->SelectedRow(); }

@@ -33,6 +33,23 @@ bool PlayerCore::ExecuteCommand(uint16_t id, int32_t selectedRow) {
     case kCmdVolumeDown:
         engine_->SetVolume(StepVolume(engine_->GetVolume(), id == kCmdVolumeUp));
         return true;
+    case kCmdAlwaysOnTop:
+        settings_.windowTopMost = settings_.windowTopMost ? 0 : 1;
+        return true;
+    case kCmdOneSentence: settings_.sentenceMode = 0; return true;
+    case kCmdScrollSentence: settings_.sentenceMode = 1; return true;
+    case kCmdMultiSentence: settings_.sentenceMode = 2; return true;
+    case kCmdMarkAB:
+        marks_.MarkStep();
+        return true;
+    case kCmdMarkSentence:
+        marks_.MarkSentence(lyrics_);
+        return true;
+    // "Forward" shows every line earlier. Nothing is written: reloading gives the file's times.
+    case kCmdLyricsForward:
+    case kCmdLyricsBackward:
+        lyrics_.ShiftAll(id == kCmdLyricsForward ? -kLyricsShiftSeconds : kLyricsShiftSeconds);
+        return true;
     default:
         break;
     }
@@ -41,6 +58,21 @@ bool PlayerCore::ExecuteCommand(uint16_t id, int32_t selectedRow) {
         return true;
     }
     return playlist_.ExecuteCommand(id, selectedRow);
+}
+
+bool PlayerCore::SleepTick(uint32_t now) {
+    if (!sleep_.Tick(now, settings_.sleepMinutes)) return false;
+    settings_.sleepTimerRunning = false;
+    playlist_.StopCommand();
+    // There is no device to power off here: the output is closed instead.
+    if (settings_.sleepPowerOff) playback_.CloseOutputDevice();
+    return true;
+}
+
+void PlayerCore::ArmSleepTimer(bool armed, uint32_t now) {
+    if (armed) sleep_.Arm(now);
+    else sleep_.Disarm();
+    settings_.sleepTimerRunning = armed;
 }
 
 // The bookmark replaces the playlist; playback does not start.

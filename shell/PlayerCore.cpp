@@ -12,11 +12,28 @@
 
 namespace tl {
 
+// The marks see the engine through the playlist's playback port (so a seek goes the same way as
+// every other) and the engine's duration.
+class PlayerCore::MarksPlayer : public AbRepeatPlayer {
+public:
+    MarksPlayer(PlayerEngine& engine, EnginePlayback& playback) : engine_(engine), playback_(playback) {}
+    PlayState GetState() override { return playback_.GetState(); }
+    int64_t GetPosition() override { return playback_.GetPosition(); }
+    int64_t GetDuration() override { return engine_.GetDuration(); }
+    bool Seek(int64_t ms) override { return playback_.Seek(ms); }
+
+private:
+    PlayerEngine& engine_;
+    EnginePlayback& playback_;
+};
+
 PlayerCore::PlayerCore(WaveOutput::DeviceFactory factory)
     : engine_(CreatePlayer(std::move(factory))),
       playback_(*engine_, events_, settings_),
       lyricsPort_(lyrics_, settings_),
-      playlist_(playback_, lyricsPort_, settings_) {
+      playlist_(playback_, lyricsPort_, settings_),
+      marksPlayer_(std::make_unique<MarksPlayer>(*engine_, playback_)),
+      marks_(*marksPlayer_) {
     engine_->SetNotifyWindow(&events_);
     playlist_.SeedRandom(TickCount());
 }

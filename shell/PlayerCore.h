@@ -21,9 +21,11 @@
 #include "settings/Associations.h"
 #include "settings/MainSettings.h"
 #include "settings/RegistryFile.h"
+#include "shell/AbRepeat.h"
 #include "shell/DocumentLyrics.h"
 #include "shell/EngineEvents.h"
 #include "shell/EnginePlayback.h"
+#include "shell/SleepTimer.h"
 
 namespace tl {
 
@@ -81,6 +83,15 @@ public:
     // selection or -1. False for ids the core does not know.
     bool ExecuteCommand(uint16_t id, int32_t selectedRow = -1);
 
+    // The A-B repeat marks ("Mark A-B", "Mark Sentence" and the position update's check).
+    AbRepeat& Marks() { return marks_; }
+    // The sleep timer's tick at the tick count `now`: once the time ran out, playback stops (and
+    // the output closes with "SleepPowerOff") and the timer disarms. True when it fired.
+    bool SleepTick(uint32_t now);
+    // Armed: the time counts from `now`. Disarmed: ticks do nothing.
+    void ArmSleepTimer(bool armed, uint32_t now);
+    bool SleepTimerArmed() const { return sleep_.Armed(); }
+
     // --- file types
     // The engine's formats as the associations name them, in table order.
     std::vector<AudioType> AudioTypes() const;
@@ -122,6 +133,10 @@ private:
     EnginePlayback playback_;
     DocumentLyrics lyricsPort_;
     Playlist playlist_;
+    class MarksPlayer;
+    std::unique_ptr<MarksPlayer> marksPlayer_;
+    AbRepeat marks_;
+    SleepTimer sleep_;
     bool startedFromDefault_ = false;
     bool exited_ = false;
 };

@@ -27,6 +27,8 @@ int BridgeDisplayModel::StreamBufferPercent() const { return bridge_.StreamBuffe
 QString BridgeDisplayModel::StreamTitle() const { return bridge_.StreamTitle(); }
 // Hold mode does not exist in this window.
 QString BridgeDisplayModel::HoldMessage() const { return {}; }
+int32_t BridgeDisplayModel::MarkA() const { return bridge_.MarkA(); }
+int32_t BridgeDisplayModel::MarkB() const { return bridge_.MarkB(); }
 uint32_t BridgeDisplayModel::Volume() const { return bridge_.Volume(); }
 void BridgeDisplayModel::SetVolume(uint32_t volume) { bridge_.SetVolume(volume); }
 bool BridgeDisplayModel::TimeReverse() const { return bridge_.TimeReverse(); }

@@ -33,8 +33,8 @@ public:
     int StreamBufferPercent() const override;
     QString StreamTitle() const override;
     QString HoldMessage() const override;
-    int32_t MarkA() const override { return markA_; }
-    int32_t MarkB() const override { return markB_; }
+    int32_t MarkA() const override;
+    int32_t MarkB() const override;
     uint32_t Volume() const override;
     void SetVolume(uint32_t volume) override;
     bool TimeReverse() const override;
@@ -45,15 +45,10 @@ public:
     void Seek(int64_t ms) override;
     void PostCommand(uint16_t id) override;
 
-    // Starting an entry clears the A-B marks.
-    void ClearMarks() { markA_ = markB_ = -1; }
-
 private:
     PlayerBridge& bridge_;
     QObject* commandTarget_;
     std::function<void(uint16_t)> runCommand_;
-    int32_t markA_ = -1;
-    int32_t markB_ = -1;
 };
 
 }  // namespace tl

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -22,12 +21,17 @@
 
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistListenerFanout.h"
+#include "platform/Tick.h"
+#include "settings/MainSettings.h"
 #include "shell/Commands.h"
+#include "shell/SleepTimer.h"
 #include "shell/window/BridgeDisplayModel.h"
+#include "shell/window/CommandDialogs.h"
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/PlaylistModel.h"
 #include "shell/window/PlaylistPane.h"
 #include "shell/window/WindowCommands.h"
+#include "shell/window/WindowMenus.h"
 #include "skin/PlayerDisplay.h"
 #include "skin/Skin.h"
 
@@ -96,9 +100,13 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     connect(&bridge_, &PlayerBridge::levels, this, &MainWindow::OnLevels);
     connect(&bridge_, &PlayerBridge::streamTitleChanged, this, &MainWindow::OnStreamTitle);
 
-    BuildMenus();
-    BuildAccelerators();
+    menus_ = new WindowMenus(bridge_, this, [this](int id) { RunCommand(id); });
+    menus_->BuildBar(menuBar());
+    menus_->BuildAccelerators(this);
+    dialogs_ = new CommandDialogs(bridge_, this);
+    dialogs_->SetPlaylistView(pane_);
     BuildTimers();
+    ApplyTopMost();
 
     const QSize client = StartingClientSize();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -131,124 +139,21 @@ QWidget* MainWindow::PlaylistPaneWidget() const { return pane_; }
 
 QWidget* MainWindow::Display() const { return display_; }
 
-// --- menus and accelerators
-
-QAction* MainWindow::CommandAction(const QString& text, int id, const QKeySequence& keys) {
-    auto* a = new QAction(text, this);
-    if (!keys.isEmpty()) {
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
-    actions_[id] = a;
-    return a;
-}
-
-void MainWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(CommandAction(tr("E&xit"), kCmdExit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
-
-    QMenu* list = menuBar()->addMenu(tr("&List"));
-    list->addAction(CommandAction(tr("&Up"), kCmdUp));
-    list->addAction(CommandAction(tr("&Down"), kCmdDown));
-    list->addAction(CommandAction(tr("De&lete"), kCmdDelete));
-    list->addSeparator();
-    QMenu* sort = list->addMenu(tr("&Sort"));
-    sort->addAction(CommandAction(tr("By File &name"), kCmdByFileName));
-    sort->addAction(CommandAction(tr("By File &path"), kCmdByFilePath));
-    sort->addAction(CommandAction(tr("By &Artist"), kCmdByArtist));
-    sort->addSeparator();
-    sort->addAction(CommandAction(tr("&Reverse"), kCmdReverse));
-    list->addAction(CommandAction(tr("Delete &All"), kCmdDeleteAll));
-
-    QMenu* play = menuBar()->addMenu(tr("&Play"));
-    play->addAction(CommandAction(tr("&Play/Pause"), kCmdPlayPause, QKeySequence(Qt::CTRL | Qt::Key_Z)));
-    play->addSeparator();
-    QMenu* other = play->addMenu(tr("&Other"));
-    other->addAction(CommandAction(tr("&Stop"), kCmdStop, QKeySequence(Qt::CTRL | Qt::Key_X)));
-    other->addSeparator();
-    other->addAction(CommandAction(tr("&Previous"), kCmdPrevious, QKeySequence(Qt::CTRL | Qt::Key_C)));
-    other->addAction(CommandAction(tr("&Next"), kCmdNext, QKeySequence(Qt::CTRL | Qt::Key_N)));
-    other->addAction(CommandAction(tr("&Rew"), kCmdRew, QKeySequence(Qt::CTRL | Qt::Key_V)));
-    other->addAction(CommandAction(tr("&FF"), kCmdFF, QKeySequence(Qt::CTRL | Qt::Key_B)));
-    play->addSeparator();
-    QMenu* repeat = play->addMenu(tr("&Repeat"));
-    repeatGroup_ = new QActionGroup(this);
-    for (auto [text, id] : {std::pair{tr("Repeat &None"), kCmdRepeatNone}, std::pair{tr("Repeat &All"), kCmdRepeatAll},
-                            std::pair{tr("Repeat &One"), kCmdRepeatOne}}) {
-        QAction* a = CommandAction(text, id);
-        a->setCheckable(true);
-        repeatGroup_->addAction(a);
-        repeat->addAction(a);
-    }
-    play->addSeparator();
-    QAction* shuffle = CommandAction(tr("S&huffle"), kCmdShuffle, QKeySequence(Qt::CTRL | Qt::Key_H));
-    shuffle->setCheckable(true);
-    play->addAction(shuffle);
-    connect(play, &QMenu::aboutToShow, this, &MainWindow::UpdateChecks);
-
-    QMenu* tool = menuBar()->addMenu(tr("&Tool"));
-    QMenu* mode = tool->addMenu(tr("Lyrics &Mode"));
-    modeGroup_ = new QActionGroup(this);
-    const QString modeTexts[5] = {tr("Show &Playlist"), tr("Show Playlist &and Lyrics"), tr("Show &Lyrics"),
-                                  tr("Show Lyrics and &Comparison"), tr("A&ll")};
-    for (int m = 0; m < 5; ++m) {
-        QAction* a = CommandAction(modeTexts[m], kShowModeCommands[m]);
-        a->setCheckable(true);
-        modeGroup_->addAction(a);
-        mode->addAction(a);
-    }
-    connect(tool, &QMenu::aboutToShow, this, &MainWindow::UpdateChecks);
-}
-
-void MainWindow::BuildAccelerators() {
-    // The accelerators without a menu item of their own.
-    for (auto [key, id] : {std::pair{Qt::Key_R, int(kCmdRepeat)}, std::pair{Qt::Key_F, int(kCmdLyricsMode)},
-                           std::pair{Qt::Key_Y, int(kCmdVolumeUp)}, std::pair{Qt::Key_T, int(kCmdVolumeDown)}}) {
-        QAction* a = CommandAction(QString(), id, QKeySequence(Qt::CTRL | key));
-        addAction(a);
-    }
-    // The menu items' own shortcuts work while their menus are closed.
-    for (auto& [id, a] : actions_)
-        if (!a->shortcut().isEmpty()) addAction(a);
-}
-
-void MainWindow::UpdateChecks() {
-    const int repeat = bridge_.Repeat();
-    actions_[kCmdRepeatNone]->setChecked(repeat == kRepeatNone);
-    actions_[kCmdRepeatAll]->setChecked(repeat == kRepeatAll);
-    actions_[kCmdRepeatOne]->setChecked(repeat == kRepeatOne);
-    actions_[kCmdShuffle]->setChecked(bridge_.Shuffle());
-    const int mode = layout_.mode;
-    for (int m = 0; m < 5; ++m) actions_[kShowModeCommands[m]]->setChecked(m == mode);
-    for (auto& [id, a] : trayActions_) {
-        if (id == kCmdRepeatNone) a->setChecked(repeat == kRepeatNone);
-        if (id == kCmdRepeatAll) a->setChecked(repeat == kRepeatAll);
-        if (id == kCmdRepeatOne) a->setChecked(repeat == kRepeatOne);
-        if (id == kCmdShuffle) a->setChecked(bridge_.Shuffle());
-    }
-}
-
 // --- commands
 
 int MainWindow::SelectedRow() const { return pane_->SelectedRow(); }
 
 void MainWindow::ShowRowMenu(QPoint globalPos, int selectedCount) {
-    if (selectedCount < 1) return;
-    QMenu menu(this);
-    auto add = [&](const QString& text, int id) {
-        connect(menu.addAction(text), &QAction::triggered, this, [this, id] { RunCommand(id); });
-    };
-    if (selectedCount == 1) {
-        add(tr("&Play"), kCmdPlay);
-        menu.addSeparator();
-    }
-    add(tr("&Up"), kCmdUp);
-    add(tr("&Down"), kCmdDown);
-    add(tr("De&lete"), kCmdDelete);
-    menu.addSeparator();
-    add(tr("Sort by File &name"), kCmdByFileName);
-    menu.exec(globalPos);
+    if (std::unique_ptr<QMenu> menu = menus_->MakeRowMenu(selectedCount)) menu->exec(globalPos);
+}
+
+void MainWindow::ShowModeMenu() {
+    std::unique_ptr<QMenu> menu = menus_->MakeModeMenu();
+    // Under the display-mode button when the command bar shows it, else at the window's corner.
+    QPoint at = mapToGlobal(QPoint(width(), menuBar()->height()));
+    if (QWidget* corner = menuBar()->cornerWidget())
+        at = corner->mapToGlobal(QPoint(corner->width(), corner->height()));
+    menu->exec(at - QPoint(menu->sizeHint().width(), 0));
 }
 
 void MainWindow::RunCommand(int id) {
@@ -267,6 +172,28 @@ void MainWindow::RunCommand(int id) {
     case kCmdPlay:
         bridge_.ExecuteCommand(kCmdPlayPause, SelectedRow());
         RedrawDisplay();
+        return;
+    case kCmdPlayStop: {
+        // "Play/Pause", except that on the playing entry itself it stops.
+        const int state = bridge_.State();
+        const int row = SelectedRow();
+        const bool onCurrent = row >= 0 && row == bridge_.CurrentIndex() && (state == 1 || state == 2);
+        RunCommand(onCurrent ? kCmdStop : kCmdPlayPause);
+        return;
+    }
+    case kCmdAlwaysOnTop:
+        bridge_.ExecuteCommand(id);
+        ApplyTopMost();
+        return;
+    case kCmdModeMenu:
+        ShowModeMenu();
+        return;
+    case kCmdOneSentence:
+    case kCmdScrollSentence:
+    case kCmdMultiSentence:
+        bridge_.ExecuteCommand(id);
+        mainPane_->update();
+        comparisonPane_->update();
         return;
     // The row commands go through the pane, which keeps the selection on the moved row and
     // selects the focused row after a delete.
@@ -292,10 +219,21 @@ void MainWindow::RunCommand(int id) {
             return;
         }
     }
+    if (dialogs_->Run(id, SelectedRow())) {
+        RedrawDisplay();
+        return;
+    }
     if (id == kCmdStop) streamTimer_->stop();
     bridge_.ExecuteCommand(id, SelectedRow());
-    if (id == kCmdVolumeUp || id == kCmdVolumeDown) display_->ShowVolumeMessage();
-    UpdateChecks();
+    if (id == kCmdVolumeUp || id == kCmdVolumeDown) {
+        display_->ShowVolumeMessage();
+        display_->InvalidateVolumeSlider();
+    }
+    if (id == kCmdMarkAB || id == kCmdMarkSentence) display_->InvalidateMarks();
+    if (id == kCmdLyricsForward || id == kCmdLyricsBackward) {
+        mainPane_->update();
+        comparisonPane_->update();
+    }
     RedrawDisplay();
 }
 
@@ -319,7 +257,19 @@ void MainWindow::ApplyDisplayMode() {
     if (QWidget* p = PlaylistPaneWidget(); p && p->isVisible()) p->setFocus();
     mainPane_->update();
     comparisonPane_->update();
-    UpdateChecks();
+}
+
+void MainWindow::ApplyTopMost() {
+    const bool on = bridge_.Settings().windowTopMost != 0;
+    if (on == bool(windowFlags() & Qt::WindowStaysOnTopHint)) return;
+    const bool wasVisible = isVisible();
+    const QRect frame = geometry();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing a flag hides the window; it comes back where it was, at its size.
+    if (wasVisible) {
+        setGeometry(frame);
+        show();
+    }
 }
 
 void MainWindow::ReloadSkin() {
@@ -388,9 +338,34 @@ void MainWindow::BuildTimers() {
     streamTimer_ = new QTimer(this);
     streamTimer_->setInterval(kStreamPeriodMs);
     connect(streamTimer_, &QTimer::timeout, this, &MainWindow::OnStreamTimer);
+    sleepTimer_ = new QTimer(this);
+    sleepTimer_->setInterval(SleepTimer::kTickMs);
+    connect(sleepTimer_, &QTimer::timeout, this, &MainWindow::OnSleepTimer);
 }
 
-void MainWindow::OnPositionTimer() { display_->RefreshPosition(); }
+void MainWindow::OnPositionTimer() {
+    if (bridge_.CheckRepeat()) display_->InvalidateSeekBar();
+    display_->RefreshPosition();
+}
+
+void MainWindow::SetSleepTimer(bool armed) {
+    bridge_.ArmSleepTimer(armed, TickCount());
+    if (armed) sleepTimer_->start();
+    else sleepTimer_->stop();
+}
+
+bool MainWindow::SleepTimerActive() const { return sleepTimer_->isActive(); }
+
+void MainWindow::OnSleepTimer() {
+    if (!bridge_.SleepTimerArmed()) {
+        sleepTimer_->stop();
+        return;
+    }
+    if (!bridge_.SleepTick(TickCount())) return;
+    sleepTimer_->stop();
+    streamTimer_->stop();
+    RedrawDisplay();
+}
 
 // The display compares with the volume it drew last and repaints the slider only on a change.
 void MainWindow::OnVolumeTimer() { display_->RefreshVolume(); }
@@ -438,7 +413,9 @@ void MainWindow::OnEntryOpened(int32_t index, bool ok) {
 }
 
 void MainWindow::OnRefresh() { RedrawDisplay(); }
-void MainWindow::OnPlayEntry() { model_->ClearMarks(); }
+void MainWindow::OnPlayEntry() {
+    if (bridge_.ClearMarks()) display_->InvalidateMarks();
+}
 void MainWindow::OnRowsCleared() { RedrawDisplay(); }
 
 void MainWindow::OnBusy(bool busy) {
@@ -499,25 +476,7 @@ void MainWindow::AddDropped(const QList<QUrl>& urls) {
 void MainWindow::BuildTray() {
     if (tray_) return;
     tray_ = new QSystemTrayIcon(windowIcon(), this);
-    trayMenu_ = std::make_unique<QMenu>();
-    QAction* restore = trayMenu_->addAction(tr("&Restore"));
-    connect(restore, &QAction::triggered, this, &MainWindow::Restore);
-    auto add = [&](const QString& text, int id, bool checkable) {
-        QAction* a = trayMenu_->addAction(text);
-        a->setCheckable(checkable);
-        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
-        trayActions_[id] = a;
-    };
-    add(tr("Play/Pause"), kCmdPlayPause, false);
-    trayMenu_->addSeparator();
-    add(tr("Repeat None"), kCmdRepeatNone, true);
-    add(tr("Repeat All"), kCmdRepeatAll, true);
-    add(tr("Repeat One"), kCmdRepeatOne, true);
-    add(tr("Shuffle"), kCmdShuffle, true);
-    trayMenu_->addSeparator();
-    add(tr("Exit"), kCmdExit, false);
-    connect(trayMenu_.get(), &QMenu::aboutToShow, this, &MainWindow::UpdateChecks);
-    tray_->setContextMenu(trayMenu_.get());
+    tray_->setContextMenu(menus_->TrayMenu());
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) Restore();
     });
@@ -539,7 +498,6 @@ void MainWindow::MinimiseToTray() {
     BuildTray();
     const QString title = bridge_.CurrentText();
     tray_->setToolTip(title.isEmpty() ? QStringLiteral("Tunelume") : title);
-    UpdateChecks();
     tray_->show();
     hide();
 }
@@ -561,6 +519,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     positionTimer_->stop();
     volumeTimer_->stop();
     streamTimer_->stop();
+    sleepTimer_->stop();
     if (tray_) tray_->hide();
     // Where the window stood when it was last shown normally.
     bridge_.SetWindowPosition(pos());

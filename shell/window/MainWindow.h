@@ -30,10 +30,12 @@ class QTimer;
 namespace tl {
 
 class BridgeDisplayModel;
+class CommandDialogs;
 class PlayerBridge;
 class PlayerDisplay;
 class PlaylistPane;
 class SkinDefinition;
+class WindowMenus;
 
 class MainWindow : public QMainWindow, private PlaylistListener {
     Q_OBJECT
@@ -63,6 +65,11 @@ public:
     QWidget* ComparisonPane() const { return comparisonPane_; }
     QWidget* Display() const;
     QSystemTrayIcon* Tray() const { return tray_; }
+    WindowMenus& Menus() const { return *menus_; }
+    CommandDialogs& Dialogs() const { return *dialogs_; }
+    // Arms or disarms the sleep timer (its dialog decides); while armed it ticks every 5 s.
+    void SetSleepTimer(bool armed);
+    bool SleepTimerActive() const;
 
 Q_SIGNALS:
     // The exit steps ran and the window closed: the program may end.
@@ -83,15 +90,16 @@ private:
     void OnBusy(bool busy) override;
     void OnRowsCleared() override;
 
-    void BuildMenus();
-    void BuildAccelerators();
-    QAction* CommandAction(const QString& text, int id, const QKeySequence& keys = {});
     void BuildTimers();
     void BuildTray();
     void ApplyDisplayMode();
     void ReloadSkin();
     void ApplySkinColors();
-    void UpdateChecks();
+    // "Always on top" from the setting, without moving or resizing the window.
+    void ApplyTopMost();
+    void OnSleepTimer();
+    // "Sel2" under the display-mode button.
+    void ShowModeMenu();
     void OnState(int state, bool error);
     void OnLevels(int left, int right);
     void OnStreamTitle();
@@ -101,7 +109,7 @@ private:
     void MinimiseToTray();
     void RedrawDisplay();
     int SelectedRow() const;
-    // The pane's row menu (the commands that act on the selected rows).
+    // "Sel0" or "Sel1", the commands that act on the selected rows.
     void ShowRowMenu(QPoint globalPos, int selectedCount);
     void Trace(const QString& line) const;
 
@@ -116,16 +124,14 @@ private:
     ContentLayout layout_;
     ScreenMetrics skinScreen_{0, 0, 0, 0};
 
-    std::map<int, QAction*> actions_;
-    QActionGroup* repeatGroup_ = nullptr;
-    QActionGroup* modeGroup_ = nullptr;
+    WindowMenus* menus_ = nullptr;        // child of this window
+    CommandDialogs* dialogs_ = nullptr;   // child of this window
     QSystemTrayIcon* tray_ = nullptr;
-    std::unique_ptr<QMenu> trayMenu_;
-    std::map<int, QAction*> trayActions_;
 
     QTimer* positionTimer_ = nullptr;   // 1: 333 ms
     QTimer* volumeTimer_ = nullptr;     // 4: 2000 ms
     QTimer* streamTimer_ = nullptr;     // 7: 250 ms while a stream prepares
+    QTimer* sleepTimer_ = nullptr;      // 8: 5000 ms while the sleep timer is armed
 
     bool trace_ = false;
     bool exitAfterFirstPaint_ = false;

@@ -8,6 +8,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/Text.h"
 #include "playlist/PlaylistListenerFanout.h"
+#include "settings/UrlHistory.h"
 #include "shell/PlayerCore.h"
 
 namespace tl {
@@ -199,5 +200,33 @@ void PlayerBridge::SetDrawPeek(bool on) { d_->core.SetDrawPeek(on); }
 bool PlayerBridge::ScrollTitle() const { return d_->core.Settings().scrollTitle != 0; }
 int PlayerBridge::Repeat() const { return d_->core.Settings().repeat; }
 bool PlayerBridge::Shuffle() const { return d_->core.Settings().shuffle != 0; }
+MainSettings& PlayerBridge::Settings() { return d_->core.Settings(); }
+bool PlayerBridge::LyricsLoaded() const { return d_->core.Lyrics().Loaded(); }
+
+int PlayerBridge::MarkA() const { return d_->core.Marks().MarkA(); }
+int PlayerBridge::MarkB() const { return d_->core.Marks().MarkB(); }
+bool PlayerBridge::ClearMarks() { return d_->core.Marks().Clear(); }
+bool PlayerBridge::CheckRepeat() { return d_->core.Marks().Check(d_->core.Settings().showMode); }
+
+void PlayerBridge::ArmSleepTimer(bool armed, quint32 now) { d_->core.ArmSleepTimer(armed, now); }
+bool PlayerBridge::SleepTimerArmed() const { return d_->core.SleepTimerArmed(); }
+bool PlayerBridge::SleepTick(quint32 now) { return d_->core.SleepTick(now); }
+
+QStringList PlayerBridge::UrlHistory() const {
+    QStringList out;
+    for (const std::u16string& u : ReadUrlHistory(d_->core.Registry().Data())) out << QString::fromStdU16String(u);
+    return out;
+}
+
+QString PlayerBridge::AcceptTypedUrl(const QString& typed) {
+    const auto url = d_->core.AcceptTypedUrl(typed.toStdU16String());
+    return url ? QString::fromStdU16String(*url) : QString();
+}
+
+std::vector<std::u16string> PlayerBridge::AudioExtensions() const {
+    std::vector<std::u16string> out;
+    for (const AudioType& t : d_->core.AudioTypes()) out.push_back(t.extension);
+    return out;
+}
 
 }  // namespace tl

@@ -20,6 +20,7 @@
 
 namespace tl {
 
+class MainSettings;
 class Playlist;
 class PlaylistListenerFanout;
 
@@ -99,6 +100,32 @@ public:
     bool ScrollTitle() const;
     int Repeat() const;
     bool Shuffle() const;
+    // Every setting, for the menus' check marks and the dialogs (bookmarks, "SearchSubFolders").
+    MainSettings& Settings();
+    bool LyricsLoaded() const;
+
+    // --- A-B repeat marks (ms, -1 unset)
+    int MarkA() const;
+    int MarkB() const;
+    // Starting another entry clears them; true when there were any.
+    bool ClearMarks();
+    // The position update's repeat check: true when it sought back to A.
+    bool CheckRepeat();
+
+    // --- the sleep timer, at a millisecond tick count
+    void ArmSleepTimer(bool armed, quint32 now);
+    bool SleepTimerArmed() const;
+    // True when the time ran out and playback was stopped.
+    bool SleepTick(quint32 now);
+
+    // --- "Open URL..." and the file chooser's types
+    // Location0 .. Location4, newest first.
+    QStringList UrlHistory() const;
+    // A typed address ("http://" put in front when it has no scheme) pushed into the history and
+    // written at once; empty when the text gives no address.
+    QString AcceptTypedUrl(const QString& typed);
+    // The engine's own extensions, without dots, in its table order.
+    std::vector<std::u16string> AudioExtensions() const;
 
 Q_SIGNALS:
     void stateChanged(int state, bool error);

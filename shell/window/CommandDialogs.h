@@ -1,0 +1,51 @@
+#pragma once
+// The commands that go through a dialog: "Open File..." and "Add File..." (the file chooser),
+// "Open URL...", "Save Playlist...", the bookmark manager; and the one place where the dialogs
+// still to come (options, effects, lyrics editor, lyrics search, sleep timer, About, playlist
+// editor) will be opened from their commands.
+//
+// User-interface thread only. The bridge must outlive this object.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "dialogs/FileChooser.h"
+
+class QWidget;
+
+namespace tl {
+
+class PlayerBridge;
+
+class CommandDialogs : public QObject {
+    Q_OBJECT
+public:
+    using Chooser = std::function<int(ChooserState&, QWidget*)>;
+
+    CommandDialogs(PlayerBridge& bridge, QWidget* owner);
+
+    // Runs id when it is one of these commands; true when it was (whatever the user chose).
+    bool Run(int id, int selectedRow);
+
+    // The file chooser the commands use: tl::ChooseFiles unless a test sets its own.
+    void SetChooser(Chooser choose) { choose_ = std::move(choose); }
+    // The view whose repainting waits while chosen files are added.
+    void SetPlaylistView(QWidget* view) { view_ = view; }
+
+    // replace: "Open File..." (the playlist is replaced and plays); else "Add File...".
+    void OpenFiles(bool replace);
+    void OpenUrl();
+    void SavePlaylist();
+    void ManageBookmarks();
+
+private:
+    // The types the chooser lists: the engine's formats, then the playlist files.
+    std::vector<std::u16string> ChooserExtensions() const;
+
+    PlayerBridge& bridge_;
+    QWidget* owner_;
+    QPointer<QWidget> view_;
+    Chooser choose_;
+};
+
+}  // namespace tl

@@ -200,4 +200,13 @@ bool PlayerBridge::ScrollTitle() const { return d_->core.Settings().scrollTitle 
 int PlayerBridge::Repeat() const { return d_->core.Settings().repeat; }
 bool PlayerBridge::Shuffle() const { return d_->core.Settings().shuffle != 0; }
 
+EffectState PlayerBridge::Effects() { return d_->core.Effects(); }
+void PlayerBridge::SetEqualizer(const EqualizerSettings& eq) { d_->core.SetEqualizer(eq); }
+void PlayerBridge::SetEffect(int kind, const EffectParams& params) { d_->core.SetEffect(kind, params); }
+void PlayerBridge::SetBassBoost(int level) { d_->core.SetBassBoost(level); }
+bool PlayerBridge::ReadPreset(const std::u16string& path) { return d_->core.ReadPreset(path); }
+bool PlayerBridge::WritePreset(const std::u16string& path, const PresetGroups& groups) {
+    return d_->core.WritePreset(path, groups);
+}
+
 }  // namespace tl

@@ -87,3 +87,6 @@ chooser_shot() {
 }
 
 chooser_shot docs/chooser.png
+
+# The "Effect" sheet's pages.
+scripts/effectsheet-screenshots.sh

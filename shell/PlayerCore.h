@@ -19,6 +19,7 @@
 #include "lyrics/LyricsDocument.h"
 #include "playlist/Playlist.h"
 #include "settings/Associations.h"
+#include "settings/EffectState.h"
 #include "settings/MainSettings.h"
 #include "settings/RegistryFile.h"
 #include "shell/AbRepeat.h"
@@ -28,6 +29,8 @@
 #include "shell/SleepTimer.h"
 
 namespace tl {
+
+struct PresetGroups;
 
 class PlayerCore {
 public:
@@ -101,6 +104,19 @@ public:
     Associations FileAssociations(AssociationPlaces places = AssociationPlaces::FromEnvironment());
     // The extensions the plug-ins declare, less the built-in ones, become the settings' list.
     void SetPluginExtensions(const std::vector<std::u16string>& declared);
+
+    // --- sound effects (PlayerCoreEffects.cpp): each call reaches the engine at once, also while
+    // playing; the settings read the engine's values back when they are saved.
+    EffectState Effects();
+    void SetEqualizer(const EqualizerSettings& eq);
+    // kind: kEffectReverb, kEffectEcho, kEffectSurround or kEffect3DChorus.
+    void SetEffect(int kind, const EffectParams& params);
+    void SetBassBoost(int level);
+    // A preset file into the engine; false (nothing changed) when it cannot be read or is not
+    // version 100.
+    bool ReadPreset(const std::u16string& path);
+    // The engine's present effects, the chosen groups only, into a preset file.
+    bool WritePreset(const std::u16string& path, const PresetGroups& groups);
 
     // The Open URL dialog's OK: the address pushed into the history and the registry file written
     // at once. nullopt when the text gives no address.

@@ -229,4 +229,13 @@ std::vector<std::u16string> PlayerBridge::AudioExtensions() const {
     return out;
 }
 
+EffectState PlayerBridge::Effects() { return d_->core.Effects(); }
+void PlayerBridge::SetEqualizer(const EqualizerSettings& eq) { d_->core.SetEqualizer(eq); }
+void PlayerBridge::SetEffect(int kind, const EffectParams& params) { d_->core.SetEffect(kind, params); }
+void PlayerBridge::SetBassBoost(int level) { d_->core.SetBassBoost(level); }
+bool PlayerBridge::ReadPreset(const std::u16string& path) { return d_->core.ReadPreset(path); }
+bool PlayerBridge::WritePreset(const std::u16string& path, const PresetGroups& groups) {
+    return d_->core.WritePreset(path, groups);
+}
+
 }  // namespace tl

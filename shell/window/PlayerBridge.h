@@ -23,6 +23,10 @@ namespace tl {
 class MainSettings;
 class Playlist;
 class PlaylistListenerFanout;
+struct EffectParams;
+struct EffectState;
+struct EqualizerSettings;
+struct PresetGroups;
 
 class PlayerBridge : public QObject {
     Q_OBJECT
@@ -126,6 +130,17 @@ public:
     QString AcceptTypedUrl(const QString& typed);
     // The engine's own extensions, without dots, in its table order.
     std::vector<std::u16string> AudioExtensions() const;
+
+    // --- sound effects (settings/EffectState.h): each change reaches the engine at once; the
+    // settings file keeps them from the engine when it is written.
+    EffectState Effects();
+    void SetEqualizer(const EqualizerSettings& eq);
+    // kind: kEffectReverb, kEffectEcho, kEffectSurround or kEffect3DChorus.
+    void SetEffect(int kind, const EffectParams& params);
+    void SetBassBoost(int level);
+    // Preset files (settings/Presets.h) into the engine and out of it.
+    bool ReadPreset(const std::u16string& path);
+    bool WritePreset(const std::u16string& path, const PresetGroups& groups);
 
 Q_SIGNALS:
     void stateChanged(int state, bool error);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "dialogs/BookmarkManager.h"
+#include "dialogs/EffectSheet.h"
 #include "dialogs/UrlDialog.h"
 #include "platform/Text.h"
 #include "playlist/Playlist.h"
@@ -46,9 +47,9 @@ bool CommandDialogs::Run(int id, [[maybe_unused]] int selectedRow) {
     case kCmdOpenUrl: OpenUrl(); return true;
     case kCmdSavePlaylist: SavePlaylist(); return true;
     case kCmdManageBookmarks: ManageBookmarks(); return true;
+    case kCmdEffects: ShowEffectSheet(bridge_, owner_); return true;
     // Their dialogs open here once they exist; until then the commands do nothing.
     case kCmdAbout:
-    case kCmdEffects:
     case kCmdOptions:
     case kCmdModifyPlaylist:
     case kCmdSleepTimer:

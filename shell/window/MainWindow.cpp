@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "dialogs/SearchLyricsDialog.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistListenerFanout.h"
 #include "shell/Commands.h"
@@ -248,7 +249,18 @@ void MainWindow::ShowRowMenu(QPoint globalPos, int selectedCount) {
     add(tr("De&lete"), kCmdDelete);
     menu.addSeparator();
     add(tr("Sort by File &name"), kCmdByFileName);
+    if (selectedCount == 1) {
+        menu.addSeparator();
+        add(tr("Download &Lyrics..."), kCmdDownloadLyrics);
+    }
     menu.exec(globalPos);
+}
+
+void MainWindow::OpenSearchLyrics(int row) {
+    if (row < 0) return;
+    // Made once and reused: it keeps its rows for the next opening on the same entry.
+    if (!searchLyrics_) searchLyrics_ = new SearchLyricsDialog(bridge_, this);
+    searchLyrics_->OpenForEntry(row);
 }
 
 void MainWindow::RunCommand(int id) {
@@ -281,6 +293,9 @@ void MainWindow::RunCommand(int id) {
         return;
     case kCmdDeleteAll:
         pane_->DeleteAll();
+        return;
+    case kCmdDownloadLyrics:
+        OpenSearchLyrics(SelectedRow());
         return;
     default:
         break;

@@ -33,6 +33,7 @@ class BridgeDisplayModel;
 class PlayerBridge;
 class PlayerDisplay;
 class PlaylistPane;
+class SearchLyricsDialog;
 class SkinDefinition;
 
 class MainWindow : public QMainWindow, private PlaylistListener {
@@ -57,6 +58,9 @@ public:
     void AddDropped(const QList<QUrl>& urls);
     // Brings the window back from the tray or the task bar to the front.
     void Restore();
+    // "Download Lyrics...": the "Search Lyrics" dialog for a playlist row.
+    void OpenSearchLyrics(int row);
+    SearchLyricsDialog* SearchLyrics() const { return searchLyrics_; }
 
     QWidget* PlaylistPaneWidget() const;
     QWidget* MainPane() const { return mainPane_; }
@@ -120,6 +124,7 @@ private:
     QActionGroup* repeatGroup_ = nullptr;
     QActionGroup* modeGroup_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
+    SearchLyricsDialog* searchLyrics_ = nullptr;   // made on first use, owned as a child
     std::unique_ptr<QMenu> trayMenu_;
     std::map<int, QAction*> trayActions_;
 

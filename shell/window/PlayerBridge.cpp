@@ -200,4 +200,17 @@ bool PlayerBridge::ScrollTitle() const { return d_->core.Settings().scrollTitle 
 int PlayerBridge::Repeat() const { return d_->core.Settings().repeat; }
 bool PlayerBridge::Shuffle() const { return d_->core.Settings().shuffle != 0; }
 
+MainSettings& PlayerBridge::Settings() { return d_->core.Settings(); }
+LyricsDocument& PlayerBridge::Lyrics() { return d_->core.Lyrics(); }
+
+bool PlayerBridge::ReloadLyricsIfCurrent(const std::u16string& trackPath) {
+    const Playlist& list = d_->core.List();
+    const PlaylistEntry* e = list.Entry(list.CurrentIndex());
+    if (!e || e->path != trackPath) return false;
+    // The same lyrics port the playlist loads through, with the settings as they are now.
+    DocumentLyrics(d_->core.Lyrics(), d_->core.Settings()).LoadForTrack(e->path);
+    Q_EMIT lyricsReloaded();
+    return true;
+}
+
 }  // namespace tl

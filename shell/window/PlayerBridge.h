@@ -20,6 +20,8 @@
 
 namespace tl {
 
+class LyricsDocument;
+class MainSettings;
 class Playlist;
 class PlaylistListenerFanout;
 
@@ -100,10 +102,19 @@ public:
     int Repeat() const;
     bool Shuffle() const;
 
+    // --- lyrics download: the settings it reads and writes (source, service, cached search
+    // address), the document the view draws.
+    MainSettings& Settings();
+    LyricsDocument& Lyrics();
+    // Loads the lyrics again when the track is the playlist's current entry (a file was just
+    // stored for it); true when it did. Emits lyricsReloaded.
+    bool ReloadLyricsIfCurrent(const std::u16string& trackPath);
+
 Q_SIGNALS:
     void stateChanged(int state, bool error);
     void levels(int left, int right);
     void streamTitleChanged();
+    void lyricsReloaded();
 
 protected:
     void customEvent(QEvent* event) override;

@@ -14,6 +14,7 @@ enum WindowCommand : uint16_t {
     kCmdShowLyricsComparison = 40097,
     kCmdShowPlaylistLyrics = 40101,
     kCmdShowAll = 40104,
+    kCmdDownloadLyrics = 40109,
 };
 
 // The command of each display mode 0-4.

@@ -133,6 +133,8 @@ void SearchLyricsDialog::OpenForEntry(int row) {
     const PlaylistEntry* e = bridge_.List().Entry(row);
     if (!e) return;
     if (e->path != entryPath_) {
+        // What a job for the previous entry would hand back belongs to that entry.
+        Stop();
         matches_.clear();
         FillList();
     }

@@ -267,9 +267,16 @@ TEST_F(SearchLyricsDialogTest, SlowServerNeverHoldsTheWindowUp) {
     EXPECT_TRUE(dialog->SearchButton()->isEnabled());
     EXPECT_TRUE(messages.empty());
 
-    // Closing during a search, then going away, is as quick.
+    // Opening the dialog for another entry ends the search of the last one.
     dialog->SearchButton()->click();
     ASSERT_TRUE(WaitFor([&] { return silent.Connections() >= 2; }));
+    dialog->OpenForEntry(0);
+    EXPECT_FALSE(dialog->Busy());
+    EXPECT_EQ(dialog->TitleEdit()->text(), "First Song");
+
+    // Closing during a search, then going away, is as quick.
+    dialog->SearchButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return silent.Connections() >= 3; }));
     clock.restart();
     dialog->reject();
     dialog.reset();

@@ -10,6 +10,8 @@ pkgs=(
   libmad0-dev libvorbisidec-dev libasound2-dev libavcodec-dev libavutil-dev
   # network
   libcurl4-openssl-dev libssl-dev
+  # JSON answers of the lyrics download
+  nlohmann-json3-dev
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # decoder plug-in

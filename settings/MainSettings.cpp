@@ -32,6 +32,7 @@ void MainSettings::ResetToDefaults() {
     showMode = 1;
     sentenceMode = 2;
     searchUrl.clear();
+    lyricsDownload = {};
 }
 
 bool MainSettings::ReadFrom(const Registry& r) {
@@ -44,6 +45,7 @@ bool MainSettings::ReadFrom(const Registry& r) {
     for (const auto& [name, field] : kDwordValues)
         if (auto v = r.GetDword(kMainKey, name)) this->*field = int32_t(*v);
     if (auto v = r.GetString(kMainKey, u"SearchURL", kMaxSearchUrlChars)) searchUrl = std::move(*v);
+    lyricsDownload.Read(r);
     return keyOpen;
 }
 
@@ -53,6 +55,7 @@ void MainSettings::WriteTo(Registry& r) const {
     r.SetDword(kKeyMapKey, u"ReleaseKeyMap", uint32_t(releaseKeyMap));
     for (const auto& [name, field] : kDwordValues) r.SetDword(kMainKey, name, uint32_t(this->*field));
     r.SetString(kMainKey, u"SearchURL", searchUrl);
+    lyricsDownload.Write(r);
 }
 
 }  // namespace tl

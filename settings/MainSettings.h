@@ -6,10 +6,12 @@
 //   "Key" sub-key: the key map (see KeyMap) and "ReleaseKeyMap" 1.
 //   main key, written after the store's values: "DispAutoOff" 0, "DispAutoOn" 0,
 //     "DispEnableBattery" 0, "ShowMode" 1, "AlwaysTurnOnBackLight" 0, "SentenceMode" 2,
-//     "SearchURL" "" (read with a limit of 2048 bytes, terminator included).
+//     "SearchURL" "" (read with a limit of 2048 bytes, terminator included), then the lyrics
+//     download values (see LyricsDownloadSettings).
 //
 // User-interface thread only.
 #include "settings/KeyMap.h"
+#include "settings/LyricsDownloadSettings.h"
 #include "settings/SettingsStore.h"
 
 namespace tl {
@@ -33,6 +35,7 @@ public:
     int32_t showMode = 1;               // 0 playlist .. 4 all
     int32_t sentenceMode = 2;           // 0 one sentence, 1 scroll, 2 multi-sentence
     std::u16string searchUrl;
+    LyricsDownloadSettings lyricsDownload;
 };
 
 }  // namespace tl

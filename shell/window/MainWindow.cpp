@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "dialogs/SearchLyricsDialog.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistListenerFanout.h"
 #include "platform/Tick.h"
@@ -156,6 +157,13 @@ void MainWindow::ShowModeMenu() {
     menu->exec(at - QPoint(menu->sizeHint().width(), 0));
 }
 
+void MainWindow::OpenSearchLyrics(int row) {
+    if (row < 0) return;
+    // Made once and reused: it keeps its rows for the next opening on the same entry.
+    if (!searchLyrics_) searchLyrics_ = new SearchLyricsDialog(bridge_, this);
+    searchLyrics_->OpenForEntry(row);
+}
+
 void MainWindow::RunCommand(int id) {
     switch (id) {
     case kCmdExit:
@@ -208,6 +216,9 @@ void MainWindow::RunCommand(int id) {
         return;
     case kCmdDeleteAll:
         pane_->DeleteAll();
+        return;
+    case kCmdDownloadLyrics:
+        OpenSearchLyrics(SelectedRow());
         return;
     default:
         break;

@@ -34,6 +34,7 @@ class CommandDialogs;
 class PlayerBridge;
 class PlayerDisplay;
 class PlaylistPane;
+class SearchLyricsDialog;
 class SkinDefinition;
 class WindowMenus;
 
@@ -59,6 +60,9 @@ public:
     void AddDropped(const QList<QUrl>& urls);
     // Brings the window back from the tray or the task bar to the front.
     void Restore();
+    // "Download Lyrics...": the "Search Lyrics" dialog for a playlist row.
+    void OpenSearchLyrics(int row);
+    SearchLyricsDialog* SearchLyrics() const { return searchLyrics_; }
 
     QWidget* PlaylistPaneWidget() const;
     QWidget* MainPane() const { return mainPane_; }
@@ -127,6 +131,7 @@ private:
     WindowMenus* menus_ = nullptr;        // child of this window
     CommandDialogs* dialogs_ = nullptr;   // child of this window
     QSystemTrayIcon* tray_ = nullptr;
+    SearchLyricsDialog* searchLyrics_ = nullptr;   // made on first use, owned as a child
 
     QTimer* positionTimer_ = nullptr;   // 1: 333 ms
     QTimer* volumeTimer_ = nullptr;     // 4: 2000 ms

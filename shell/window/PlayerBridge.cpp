@@ -238,4 +238,16 @@ bool PlayerBridge::WritePreset(const std::u16string& path, const PresetGroups& g
     return d_->core.WritePreset(path, groups);
 }
 
+LyricsDocument& PlayerBridge::Lyrics() { return d_->core.Lyrics(); }
+
+bool PlayerBridge::ReloadLyricsIfCurrent(const std::u16string& trackPath) {
+    const Playlist& list = d_->core.List();
+    const PlaylistEntry* e = list.Entry(list.CurrentIndex());
+    if (!e || e->path != trackPath) return false;
+    // The same lyrics port the playlist loads through, with the settings as they are now.
+    DocumentLyrics(d_->core.Lyrics(), d_->core.Settings()).LoadForTrack(e->path);
+    Q_EMIT lyricsReloaded();
+    return true;
+}
+
 }  // namespace tl

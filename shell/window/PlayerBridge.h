@@ -20,6 +20,7 @@
 
 namespace tl {
 
+class LyricsDocument;
 class MainSettings;
 class Playlist;
 class PlaylistListenerFanout;
@@ -142,10 +143,17 @@ public:
     bool ReadPreset(const std::u16string& path);
     bool WritePreset(const std::u16string& path, const PresetGroups& groups);
 
+    // --- lyrics download: the document the view draws.
+    LyricsDocument& Lyrics();
+    // Loads the lyrics again when the track is the playlist's current entry (a file was just
+    // stored for it); true when it did. Emits lyricsReloaded.
+    bool ReloadLyricsIfCurrent(const std::u16string& trackPath);
+
 Q_SIGNALS:
     void stateChanged(int state, bool error);
     void levels(int left, int right);
     void streamTitleChanged();
+    void lyricsReloaded();
 
 protected:
     void customEvent(QEvent* event) override;

@@ -47,3 +47,6 @@ shot() {   # scale, output png
 
 shot 1 docs/window-scale1.png
 shot 2 docs/window-scale2.png
+
+# The lyrics in each sentence mode.
+"$root/scripts/screenshots-lyrics.sh"

@@ -24,6 +24,8 @@
 #include "playlist/PlaylistListenerFanout.h"
 #include "shell/Commands.h"
 #include "shell/window/BridgeDisplayModel.h"
+#include "shell/window/LyricsPane.h"
+#include "shell/window/LyricsView.h"
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/PlaylistModel.h"
 #include "shell/window/PlaylistPane.h"
@@ -82,12 +84,10 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     pane_ = new PlaylistPane(bridge_.List(), *skin_, client_);
     connect(pane_, &PlaylistPane::closeRequested, this, &QWidget::close);
     connect(pane_, &PlaylistPane::contextMenuRequested, this, &MainWindow::ShowRowMenu);
-    mainPane_ = new QWidget(client_);
-    comparisonPane_ = new QWidget(client_);
-    for (QWidget* w : {mainPane_, comparisonPane_}) {
-        w->setAutoFillBackground(true);
-        w->hide();
-    }
+    lyrics_ = std::make_unique<LyricsView>(bridge_, client_);
+    mainPane_ = lyrics_->MainPane();
+    comparisonPane_ = lyrics_->ComparisonPane();
+    connect(lyrics_.get(), &LyricsView::restoreRequested, this, [this] { RunCommand(kCmdShowHide); });
 
     // The pane's rows first, so the window's own part of a change sees them up to date.
     bridge_.Listeners().Add(&pane_->Model());
@@ -317,8 +317,7 @@ void MainWindow::ApplyDisplayMode() {
     place(mainPane_, layout_.main);
     place(comparisonPane_, layout_.comparison);
     if (QWidget* p = PlaylistPaneWidget(); p && p->isVisible()) p->setFocus();
-    mainPane_->update();
-    comparisonPane_->update();
+    lyrics_->ApplyLayout(layout_);
     UpdateChecks();
 }
 
@@ -344,12 +343,7 @@ void MainWindow::ApplySkinColors() {
     QFont rowFont = pane_->font();
     rowFont.setPixelSize(std::max(1, Screen().Sy(12)));
     pane_->setFont(rowFont);
-    const QColor disp = QColor::fromRgb(skin_->Color(SkinColor::Disp));
-    for (QWidget* w : {mainPane_, comparisonPane_}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, disp);
-        w->setPalette(p);
-    }
+    lyrics_->ApplySkin(*skin_, Screen());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -390,7 +384,10 @@ void MainWindow::BuildTimers() {
     connect(streamTimer_, &QTimer::timeout, this, &MainWindow::OnStreamTimer);
 }
 
-void MainWindow::OnPositionTimer() { display_->RefreshPosition(); }
+void MainWindow::OnPositionTimer() {
+    lyrics_->Update();
+    display_->RefreshPosition();
+}
 
 // The display compares with the volume it drew last and repaints the slider only on a change.
 void MainWindow::OnVolumeTimer() { display_->RefreshVolume(); }
@@ -527,9 +524,11 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || closing_) return;
     if (isMinimized()) {
+        lyrics_->WindowMinimised(client_->mapToGlobal(QPoint(0, 0)));
         if (bridge_.TrayIcon() && QSystemTrayIcon::isSystemTrayAvailable())
             QTimer::singleShot(0, this, &MainWindow::MinimiseToTray);
     } else {
+        lyrics_->WindowRestored();
         RedrawDisplay();
     }
 }

@@ -200,4 +200,12 @@ bool PlayerBridge::ScrollTitle() const { return d_->core.Settings().scrollTitle 
 int PlayerBridge::Repeat() const { return d_->core.Settings().repeat; }
 bool PlayerBridge::Shuffle() const { return d_->core.Settings().shuffle != 0; }
 
+LyricsDocument& PlayerBridge::Lyrics() { return d_->core.Lyrics(); }
+int PlayerBridge::SentenceMode() const { return d_->core.Settings().sentenceMode; }
+void PlayerBridge::SetSentenceMode(int mode) { d_->core.Settings().sentenceMode = mode; }
+bool PlayerBridge::ShowBubble() const { return d_->core.Settings().showBubble != 0; }
+int PlayerBridge::LyricsAlign() const { return d_->core.Settings().lyricsAlign; }
+LyricsFont PlayerBridge::LyricsFontRecord() const { return d_->core.Settings().lyricsFont; }
+quint32 PlayerBridge::LyricsFontGeneration() const { return d_->core.Settings().LyricsFontGeneration(); }
+
 }  // namespace tl

@@ -20,8 +20,10 @@
 
 namespace tl {
 
+class LyricsDocument;
 class Playlist;
 class PlaylistListenerFanout;
+struct LyricsFont;
 
 class PlayerBridge : public QObject {
     Q_OBJECT
@@ -99,6 +101,16 @@ public:
     bool ScrollTitle() const;
     int Repeat() const;
     bool Shuffle() const;
+
+    // --- lyrics: the core's document (toolkit-free) and the settings that show it
+    LyricsDocument& Lyrics();
+    int SentenceMode() const;
+    void SetSentenceMode(int mode);
+    bool ShowBubble() const;
+    int LyricsAlign() const;
+    LyricsFont LyricsFontRecord() const;
+    // Changes whenever the font record was made again (options applied, settings loaded).
+    quint32 LyricsFontGeneration() const;
 
 Q_SIGNALS:
     void stateChanged(int state, bool error);

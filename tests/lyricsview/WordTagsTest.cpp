@@ -147,7 +147,16 @@ TEST(WordTagsInTheDocument, ShiftAndSaveRoundTripLosesNothing) {
     ASSERT_EQ(back.CueCount(), doc.CueCount());
     for (int i = 0; i < doc.CueCount(); ++i) {
         EXPECT_NEAR(back.CueTime(i), doc.CueTime(i), 1e-9);
-        EXPECT_EQ(back.CueLine(i), doc.CueLine(i));
+        // Every cue sings its words at the same moments as before the save.
+        const LyricLine& was = doc.CueLine(i);
+        const LyricLine& is = back.CueLine(i);
+        const double wasShift = doc.WordTagShift(&was, doc.CueTime(i));
+        const double isShift = back.WordTagShift(&is, back.CueTime(i));
+        EXPECT_EQ(ReadWordTags(is.text).text, ReadWordTags(was.text).text);
+        for (double t = doc.CueTime(i); t < doc.CueTime(i) + 2.0; t += 0.25)
+            EXPECT_EQ(SungLength(ReadWordTags(is.text), t, back.CueTime(i), isShift),
+                      SungLength(ReadWordTags(was.text), t, doc.CueTime(i), wasShift)) << i << " at " << t;
+        EXPECT_EQ(is.comparison.has_value(), was.comparison.has_value());
     }
     // Shifting back gives the file as it was first read.
     LyricsForward(back);

@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 
 namespace tl {
@@ -26,8 +27,8 @@ LyricsBubble::LyricsBubble(const QImage& picture, QRect textBox, int marqueeSlac
     }
     setFixedSize(picture_.size());
     // Compared with its alpha, so a corner made transparent is cut away and a black outline kept.
-    const QImage cut = picture_.createMaskFromColor(picture_.pixel(0, 0), Qt::MaskOutColor);
-    setMask(QBitmap::fromImage(cut));
+    // (A pixmap's mask is transparent where the colour matches.)
+    setMask(QPixmap::fromImage(picture_).createMaskFromColor(QColor::fromRgba(picture_.pixel(0, 0)), Qt::MaskInColor));
     marquee_ = new QTimer(this);
     marquee_->setInterval(kMarqueePeriodMs);
     connect(marquee_, &QTimer::timeout, this, &LyricsBubble::Step);

@@ -83,7 +83,7 @@ private:
 void LyricsPaneTest::init() {
     doc_ = std::make_unique<LyricsDocument>();
     model_ = std::make_unique<LyricsViewModel>(*doc_);
-    // A font whose line is 20 pixels high, as in the worked example, where there is one.
+    // A font whose line is 20 pixels high where one exists: at 12.0 s that line has risen to 75.
     style_ = Style(16);
     for (int px = 10; px <= 30; ++px) {
         const LyricsStyle st = Style(px);

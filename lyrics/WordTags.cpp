@@ -38,8 +38,13 @@ TagAt ReadTagAt(std::u16string_view s, size_t at) {
         while (i < limit && IsDigit(s[i])) ++i;
     }
     if (i >= limit || s[i] != u'>') return {};
-    const double time = ParseTagTime(s.substr(at + 1, i - at - 1));
-    if (time == -1.0 || !std::isfinite(time)) return {};
+    // Read here rather than through the bracket tags' reader, whose -1 means "no time": a word
+    // shifted to exactly -1 s must stay a tag.
+    const double minutes = ReadDecimalPrefix(s.substr(minutesBegin, i)).value_or(0.0);
+    const size_t sign = s[secondsBegin - 1] == u'-' ? secondsBegin - 1 : secondsBegin;
+    const double seconds = ReadDecimalPrefix(s.substr(sign, i - sign)).value_or(0.0);
+    const double time = minutes * 60.0 + seconds;
+    if (!std::isfinite(time)) return {};
     return {i + 1 - at, time};
 }
 

@@ -29,6 +29,7 @@ TEST(WordTags, TagsLeaveTheDisplayTextAndMarkWhereEachWordStarts) {
         {u"<01:02.5>a<1:3>b", u"ab", {{0, 62.5}, {1, 63.0}}},
         // A time shifted before the start of the track, as the writer puts it.
         {u"<00:-0.30>x", u"x", {{0, -0.3}}},
+        {u"<00:-1.00>x", u"x", {{0, -1.0}}},  // not mistaken for "no time"
         // Not tags: they stay text.
         {u"I <3 you", u"I <3 you", {}},
         {u"<ab:cd>", u"<ab:cd>", {}},

@@ -12,10 +12,10 @@ std::u16string WithoutLineEnd(std::u16string s) {
 }
 }  // namespace
 
-std::u16string FormatCueLine(double start, const LyricLine& line) {
+std::u16string FormatCueLine(double start, const LyricLine& line, double wordShift) {
     LyricLine printed{WithoutLineEnd(line.text), std::nullopt};
     if (line.comparison) printed.comparison = WithoutLineEnd(*line.comparison);
-    return FormatLrcLine(start, printed);
+    return FormatLrcLine(start, printed, wordShift);
 }
 
 void CueWalker::Reset() {
@@ -34,7 +34,9 @@ std::vector<std::u16string> CueWalker::Walk(const LyricsDocument& document, Due 
     std::vector<std::u16string> out;
     if (flushed_ || !document.Loaded()) return out;
     while (next_ < document.CueCount() && due(document.CueTime(next_))) {
-        out.push_back(FormatCueLine(document.CueTime(next_), document.CueLine(next_)));
+        const double start = document.CueTime(next_);
+        const LyricLine& line = document.CueLine(next_);
+        out.push_back(FormatCueLine(start, line, document.WordTagShift(&line, start)));
         ++next_;
     }
     return out;

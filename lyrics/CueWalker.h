@@ -13,9 +13,10 @@
 //                                            // at a normal end of the track: every cue not yet
 //                                            // printed that starts before durationMs; later calls
 //                                            // print nothing until the next Reset or reload
-//   FormatCueLine(start, line)               // "[mm:ss.xx]TEXT" or "[mm:ss.xx]TEXT`COMPARISON":
+//   FormatCueLine(start, line, wordShift)    // "[mm:ss.xx]TEXT" or "[mm:ss.xx]TEXT`COMPARISON":
 //                                            // the LRC writer's line without the line-end
-//                                            // characters a ".txt" line keeps
+//                                            // characters a ".txt" line keeps; word tags kept,
+//                                            // moved by wordShift as the writer moves them
 // A document that is not loaded prints nothing. Lines come back as UTF-16; the caller converts
 // them for its output.
 #include <cstdint>
@@ -28,7 +29,7 @@ namespace tl {
 
 class LyricsDocument;
 
-std::u16string FormatCueLine(double start, const LyricLine& line);
+std::u16string FormatCueLine(double start, const LyricLine& line, double wordShift = 0.0);
 
 class CueWalker {
 public:

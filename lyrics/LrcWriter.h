@@ -14,10 +14,13 @@ class LyricsDocument;
 struct TimedLine {
     double start = 0.0;
     const LyricLine* line = nullptr;  // not owned; a null line is written as an empty text
+    // Added to the line's word tags ("<mm:ss.xx>") as it is written: a line that several cues
+    // name is written once per cue, each copy with the tags that cue sings.
+    double wordShift = 0.0;
 };
 
 // One line as the writer writes it, without its line feed.
-std::u16string FormatLrcLine(double start, const LyricLine& line);
+std::u16string FormatLrcLine(double start, const LyricLine& line, double wordShift = 0.0);
 
 // The whole file as bytes.
 std::string LrcFileBytes(const std::vector<TimedLine>& lines);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lyrics/LyricsLines.h"
+#include "lyrics/WordTags.h"
 
 namespace tl {
 
@@ -97,12 +98,56 @@ const LyricWindow* LyricsDocument::FindWindowFromCursor(double t) { return ScanF
 
 void LyricsDocument::ShiftAll(double seconds) {
     if (!loaded_ || cues_.empty() || !std::isfinite(seconds)) return;
-    for (size_t i = cursor_; i + 1 < cues_.size(); ++i) cues_[i].start += seconds;
+    std::vector<bool> moved(lines_.size(), false);
+    for (size_t i = cursor_; i + 1 < cues_.size(); ++i) {
+        cues_[i].start += seconds;
+        const auto line = static_cast<size_t>(cues_[i].line);
+        if (line < moved.size()) moved[line] = true;
+    }
+    for (size_t line = 0; line < lines_.size(); ++line) {
+        if (!moved[line]) continue;
+        LyricLine& l = lines_[line];
+        if (HasWordTags(l.text)) l.text = ShiftWordTags(l.text, seconds);
+        if (l.comparison && HasWordTags(*l.comparison)) l.comparison = ShiftWordTags(*l.comparison, seconds);
+    }
+}
+
+size_t LyricsDocument::WordTagCue(int32_t line) const {
+    if (line < 0 || static_cast<size_t>(line) >= lines_.size()) return std::string::npos;
+    double first = 0.0;
+    if (!FirstWordTime(lines_[static_cast<size_t>(line)].text, first)) return std::string::npos;
+    size_t best = std::string::npos;
+    for (size_t i = 0; i + 1 < cues_.size(); ++i) {
+        if (cues_[i].line != line) continue;
+        if (best == std::string::npos || std::fabs(cues_[i].start - first) < std::fabs(cues_[best].start - first))
+            best = i;
+    }
+    return best;
+}
+
+int32_t LyricsDocument::LineIndex(const LyricLine* line) const {
+    if (!line || lines_.empty() || line < lines_.data() || line >= lines_.data() + lines_.size()) return -1;
+    return static_cast<int32_t>(line - lines_.data());
+}
+
+double LyricsDocument::WordTagShift(const LyricLine* line, double cueStart) const {
+    const size_t base = WordTagCue(LineIndex(line));
+    if (base == std::string::npos) return 0.0;
+    const double shift = cueStart - cues_[base].start;
+    return std::isfinite(shift) ? shift : 0.0;
 }
 
 void LyricsDocument::SetCueTime(int i, double seconds) {
     if (i < 0 || i >= CueCount() || !std::isfinite(seconds) || seconds >= kEndMarkerTime) return;
-    cues_[static_cast<size_t>(i)].start = seconds;
+    LyricCue& cue = cues_[static_cast<size_t>(i)];
+    if (WordTagCue(cue.line) == static_cast<size_t>(i)) {
+        // The tags were written for this cue: they keep their distance from it.
+        LyricLine& l = lines_[static_cast<size_t>(cue.line)];
+        const double delta = seconds - cue.start;
+        l.text = ShiftWordTags(l.text, delta);
+        if (l.comparison && HasWordTags(*l.comparison)) l.comparison = ShiftWordTags(*l.comparison, delta);
+    }
+    cue.start = seconds;
 }
 
 void LyricsDocument::SortCues() {

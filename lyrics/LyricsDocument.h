@@ -44,8 +44,17 @@ public:
     const LyricWindow* FindWindowFromCursor(double t);
 
     // Adds seconds to every cue from the cursor on (not the end marker) when lyrics are loaded.
-    // Times are not clamped and the order does not change.
+    // Times are not clamped and the order does not change. The word tags ("<mm:ss.xx>") of the
+    // lines those cues name move by the same amount.
     void ShiftAll(double seconds);
+
+    // Word tags are written for one cue of their line: the one whose start lies nearest the first
+    // tag. Another cue naming the same line (a repeated chorus) sings them as much later or
+    // earlier as it starts; this gives that difference for the cue of `line` starting at
+    // cueStart (0 for a line without tags or a line of another document).
+    double WordTagShift(const LyricLine* line, double cueStart) const;
+    // The index of a line of this document's line list, -1 for any other pointer.
+    int32_t LineIndex(const LyricLine* line) const;
 
     bool Loaded() const { return loaded_; }
     double Offset() const { return offset_; }
@@ -62,6 +71,7 @@ public:
     const LyricLine& CueLine(int i) const { return lines_[static_cast<size_t>(Cue(i).line)]; }
     double CueTime(int i) const { return Cue(i).start; }
     // Ignored for an index out of range or a time that is not finite or not before the end marker.
+    // When the cue is the one its line's word tags were written for, the tags move with it.
     void SetCueTime(int i, double seconds);
     // Sorts the cues by start time (stable); the end marker stays last.
     void SortCues();
@@ -71,6 +81,8 @@ private:
     const LyricWindow* ScanFromCursor(double t, bool wholeWindow);
     const LyricWindow* Fill(size_t current, bool wholeWindow);
     size_t FirstCueAfter(size_t from, double t) const;
+    // The cue that a line's word tags belong to; npos when the line has none.
+    size_t WordTagCue(int32_t line) const;
 
     std::vector<LyricCue> cues_;   // real cues then the end marker (after the first load)
     std::vector<LyricLine> lines_;

@@ -90,3 +90,5 @@ chooser_shot docs/chooser.png
 
 # The "Effect" sheet's pages.
 scripts/effectsheet-screenshots.sh
+# The lyrics in each sentence mode.
+"$root/scripts/screenshots-lyrics.sh"

@@ -28,6 +28,8 @@
 #include "shell/SleepTimer.h"
 #include "shell/window/BridgeDisplayModel.h"
 #include "shell/window/CommandDialogs.h"
+#include "shell/window/LyricsPane.h"
+#include "shell/window/LyricsView.h"
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/PlaylistModel.h"
 #include "shell/window/PlaylistPane.h"
@@ -87,12 +89,14 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     pane_ = new PlaylistPane(bridge_.List(), *skin_, client_);
     connect(pane_, &PlaylistPane::closeRequested, this, &QWidget::close);
     connect(pane_, &PlaylistPane::contextMenuRequested, this, &MainWindow::ShowRowMenu);
-    mainPane_ = new QWidget(client_);
-    comparisonPane_ = new QWidget(client_);
-    for (QWidget* w : {mainPane_, comparisonPane_}) {
-        w->setAutoFillBackground(true);
-        w->hide();
-    }
+    lyrics_ = std::make_unique<LyricsView>(bridge_, client_);
+    mainPane_ = lyrics_->MainPane();
+    comparisonPane_ = lyrics_->ComparisonPane();
+    connect(lyrics_.get(), &LyricsView::restoreRequested, this, [this] { RunCommand(kCmdShowHide); });
+    connect(&bridge_, &PlayerBridge::lyricsReloaded, this, [this] {
+        lyrics_->Update();
+        lyrics_->InvalidatePanes();
+    });
 
     // The pane's rows first, so the window's own part of a change sees them up to date.
     bridge_.Listeners().Add(&pane_->Model());
@@ -199,9 +203,7 @@ void MainWindow::RunCommand(int id) {
     case kCmdOneSentence:
     case kCmdScrollSentence:
     case kCmdMultiSentence:
-        bridge_.ExecuteCommand(id);
-        mainPane_->update();
-        comparisonPane_->update();
+        lyrics_->SetSentenceMode(id == kCmdOneSentence ? 0 : id == kCmdScrollSentence ? 1 : 2);
         return;
     // The row commands go through the pane, which keeps the selection on the moved row and
     // selects the focused row after a delete.
@@ -242,8 +244,8 @@ void MainWindow::RunCommand(int id) {
     }
     if (id == kCmdMarkAB || id == kCmdMarkSentence) display_->InvalidateMarks();
     if (id == kCmdLyricsForward || id == kCmdLyricsBackward) {
-        mainPane_->update();
-        comparisonPane_->update();
+        lyrics_->Update();
+        lyrics_->InvalidatePanes();
     }
     RedrawDisplay();
 }
@@ -266,8 +268,7 @@ void MainWindow::ApplyDisplayMode() {
     place(mainPane_, layout_.main);
     place(comparisonPane_, layout_.comparison);
     if (QWidget* p = PlaylistPaneWidget(); p && p->isVisible()) p->setFocus();
-    mainPane_->update();
-    comparisonPane_->update();
+    lyrics_->ApplyLayout(layout_);
 }
 
 void MainWindow::ApplyTopMost() {
@@ -305,12 +306,7 @@ void MainWindow::ApplySkinColors() {
     QFont rowFont = pane_->font();
     rowFont.setPixelSize(std::max(1, Screen().Sy(12)));
     pane_->setFont(rowFont);
-    const QColor disp = QColor::fromRgb(skin_->Color(SkinColor::Disp));
-    for (QWidget* w : {mainPane_, comparisonPane_}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, disp);
-        w->setPalette(p);
-    }
+    lyrics_->ApplySkin(*skin_, Screen());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -356,6 +352,7 @@ void MainWindow::BuildTimers() {
 
 void MainWindow::OnPositionTimer() {
     if (bridge_.CheckRepeat()) display_->InvalidateSeekBar();
+    lyrics_->Update();
     display_->RefreshPosition();
 }
 
@@ -497,9 +494,11 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || closing_) return;
     if (isMinimized()) {
+        lyrics_->WindowMinimised(client_->mapToGlobal(QPoint(0, 0)));
         if (bridge_.TrayIcon() && QSystemTrayIcon::isSystemTrayAvailable())
             QTimer::singleShot(0, this, &MainWindow::MinimiseToTray);
     } else {
+        lyrics_->WindowRestored();
         RedrawDisplay();
     }
 }

@@ -31,6 +31,7 @@ namespace tl {
 
 class BridgeDisplayModel;
 class CommandDialogs;
+class LyricsView;
 class PlayerBridge;
 class PlayerDisplay;
 class PlaylistPane;
@@ -67,6 +68,8 @@ public:
     QWidget* PlaylistPaneWidget() const;
     QWidget* MainPane() const { return mainPane_; }
     QWidget* ComparisonPane() const { return comparisonPane_; }
+    // The lyrics panes' view (sentence mode, the bubble).
+    LyricsView* Lyrics() const { return lyrics_.get(); }
     QWidget* Display() const;
     QSystemTrayIcon* Tray() const { return tray_; }
     WindowMenus& Menus() const { return *menus_; }
@@ -123,6 +126,7 @@ private:
     QWidget* client_ = nullptr;
     PlayerDisplay* display_ = nullptr;
     PlaylistPane* pane_ = nullptr;
+    std::unique_ptr<LyricsView> lyrics_;
     QWidget* mainPane_ = nullptr;
     QWidget* comparisonPane_ = nullptr;
     ContentLayout layout_;

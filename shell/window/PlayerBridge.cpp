@@ -238,7 +238,6 @@ bool PlayerBridge::WritePreset(const std::u16string& path, const PresetGroups& g
     return d_->core.WritePreset(path, groups);
 }
 
-LyricsDocument& PlayerBridge::Lyrics() { return d_->core.Lyrics(); }
 
 bool PlayerBridge::ReloadLyricsIfCurrent(const std::u16string& trackPath) {
     const Playlist& list = d_->core.List();
@@ -249,5 +248,13 @@ bool PlayerBridge::ReloadLyricsIfCurrent(const std::u16string& trackPath) {
     Q_EMIT lyricsReloaded();
     return true;
 }
+
+LyricsDocument& PlayerBridge::Lyrics() { return d_->core.Lyrics(); }
+int PlayerBridge::SentenceMode() const { return d_->core.Settings().sentenceMode; }
+void PlayerBridge::SetSentenceMode(int mode) { d_->core.Settings().sentenceMode = mode; }
+bool PlayerBridge::ShowBubble() const { return d_->core.Settings().showBubble != 0; }
+int PlayerBridge::LyricsAlign() const { return d_->core.Settings().lyricsAlign; }
+LyricsFont PlayerBridge::LyricsFontRecord() const { return d_->core.Settings().lyricsFont; }
+quint32 PlayerBridge::LyricsFontGeneration() const { return d_->core.Settings().LyricsFontGeneration(); }
 
 }  // namespace tl

@@ -28,6 +28,7 @@ struct EffectParams;
 struct EffectState;
 struct EqualizerSettings;
 struct PresetGroups;
+struct LyricsFont;
 
 class PlayerBridge : public QObject {
     Q_OBJECT
@@ -143,11 +144,20 @@ public:
     bool ReadPreset(const std::u16string& path);
     bool WritePreset(const std::u16string& path, const PresetGroups& groups);
 
-    // --- lyrics download: the document the view draws.
-    LyricsDocument& Lyrics();
+    // --- lyrics download
     // Loads the lyrics again when the track is the playlist's current entry (a file was just
     // stored for it); true when it did. Emits lyricsReloaded.
     bool ReloadLyricsIfCurrent(const std::u16string& trackPath);
+
+    // --- lyrics: the core's document (toolkit-free) and the settings that show it
+    LyricsDocument& Lyrics();
+    int SentenceMode() const;
+    void SetSentenceMode(int mode);
+    bool ShowBubble() const;
+    int LyricsAlign() const;
+    LyricsFont LyricsFontRecord() const;
+    // Changes whenever the font record was made again (options applied, settings loaded).
+    quint32 LyricsFontGeneration() const;
 
 Q_SIGNALS:
     void stateChanged(int state, bool error);

@@ -17,6 +17,7 @@ namespace {
 constexpr guint kPlayFlagAudio = 0x2;
 constexpr guint kPlayFlagSoftVolume = 0x10;
 constexpr GstClockTime kSeekSettle = 1000 * GST_MSECOND;
+constexpr guint kStartLimitMs = 4000;
 
 bool InitGStreamer() {
     static std::once_flag once;
@@ -219,12 +220,33 @@ bool Playbin::Play() {
         playState_ = ended_ ? kEnded : kPlaying;
         if (ended_) return true;
     }
-    Invoke([this] {
+    uint64_t generation;
+    {
+        std::lock_guard lock(mutex_);
+        generation = requested_;
+    }
+    Invoke([this, generation] {
         if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-            std::lock_guard lock(mutex_);
-            playState_ = kFailed;
-            changed_.notify_all();
+            MarkFailed(generation);
+            return;
         }
+        // A file that has not opened by now gets a last while to do so. Some broken files make
+        // GStreamer stall without a word (an element's error swallowed while it is being tried);
+        // they end as a failed playback instead of a silent one that never ends.
+        std::lock_guard lock(mutex_);
+        if (opened_ == generation || failed_ == generation) return;
+        GSource* timer = g_timeout_source_new(kStartLimitMs);
+        auto check = std::make_unique<Job>([this, generation] {
+            bool stalled;
+            {
+                std::lock_guard lock(mutex_);
+                stalled = generation == loaded_ && opened_ != generation && failed_ != generation;
+            }
+            if (stalled) MarkFailed(generation);
+        });
+        g_source_set_callback(timer, &RunJob, check.release(), &DropJob);
+        g_source_attach(timer, context_);
+        g_source_unref(timer);
     });
     return true;
 }

@@ -19,6 +19,8 @@
 // under it, so a seek never lands between the check and the read; it decodes outside it.
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "engine/FileReader.h"
 #include "engine/Types.h"
@@ -26,6 +28,7 @@
 
 namespace tl {
 
+class StreamClient;
 class PluginSet;
 
 // What a source tells the engine at open.
@@ -96,6 +99,27 @@ public:
     // Hands the current buffer on now, even part filled (the next GetSpace takes a fresh one). Runs
     // the pipeline, which takes the decoder lock: must not be called with InputLock held.
     virtual void Flush() = 0;
+
+    // --- internet radio (decode thread, unless said otherwise)
+
+    // The engine's stream client (any thread; see stream/StreamClient.h for its own rules).
+    virtual StreamClient& Stream() = 0;
+    virtual void SetStreamPhase(StreamPhase phase) = 0;
+    virtual PlayState GetPlayState() const = 0;
+    // Posts WM_PLAYER_STATE when the state changes (the re-buffering of a stream).
+    virtual void SetPlayState(PlayState s) = 0;
+    // The content's format, learnt once connected and before the output is prepared; whether the
+    // content's decoder runs the equaliser itself (then commits get no preamp).
+    virtual void StreamFormatKnown(const StreamFormat& format, bool runsEqualizer) = 0;
+    // The device has played everything it was given: the stream ran dry.
+    virtual bool OutputStarved() = 0;
+    // Holds the device until the prebuffer share is queued again (after a re-buffer).
+    virtual void RestartPrebuffer() = 0;
+    // A title the content itself carries (Ogg comments): kept as the engine's stream title and
+    // posted as WM_STREAM_TITLE.
+    virtual void SetStreamTitle(std::u16string_view title) = 0;
+    // Why the stream could not play (empty: no reason to give); GetStreamError reads it.
+    virtual void SetStreamError(std::string reason) = 0;
 };
 
 }  // namespace tl

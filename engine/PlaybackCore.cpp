@@ -224,6 +224,57 @@ void PlaybackCore::SubmitBuffer(WaveHeader* header, uint32_t n) {
     }
 }
 
+static_assert(StreamClient::kTitleMessage == WM_STREAM_TITLE, "the stream client posts the engine's message");
+
+void PlaybackCore::SetPlayState(PlayState s) {
+    LockGuard d(decoderLock);
+    ChangeState(s);
+}
+
+void PlaybackCore::StreamFormatKnown(const StreamFormat& f, bool runsEq) {
+    format = f;
+    runsEqualizer = runsEq;
+    bitsPerSample = 16;
+}
+
+void PlaybackCore::RestartPrebuffer() {
+    LockGuard d(decoderLock);
+    output.Pause();
+    awaitingPrebuffer.store(true, kRelaxed);
+    SetCurrentThreadPriority(kPrefillPriority);
+}
+
+void PlaybackCore::SetStreamTitle(std::u16string_view title) {
+    title = title.substr(0, StreamClient::kTitleChars - 1);
+    {
+        std::lock_guard<std::mutex> g(textLock_);
+        streamTitle_.assign(title);
+        std::copy(title.begin(), title.end(), titleBuffer_);
+        titleBuffer_[title.size()] = 0;
+    }
+    Post(WM_STREAM_TITLE, reinterpret_cast<uintptr_t>(titleBuffer_), 0);
+}
+
+void PlaybackCore::SetStreamError(std::string reason) {
+    std::lock_guard<std::mutex> g(textLock_);
+    streamError_ = std::move(reason);
+}
+
+std::u16string PlaybackCore::StreamTitle() const {
+    std::lock_guard<std::mutex> g(textLock_);
+    return streamTitle_;
+}
+
+std::string PlaybackCore::StreamError() const {
+    std::lock_guard<std::mutex> g(textLock_);
+    return streamError_;
+}
+
+void PlaybackCore::ForgetStreamTitle() {
+    std::lock_guard<std::mutex> g(textLock_);
+    streamTitle_.clear();
+}
+
 void PlaybackCore::EndPrebuffer() {
     output.Resume();
     awaitingPrebuffer.store(false, kRelaxed);

@@ -8,7 +8,9 @@
 // handheld). The decode thread is the only writer of current/bytesFree and samplesSubmitted.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
+#include <string>
 
 #include "effects/BassBoost.h"
 #include "effects/Chorus3D.h"
@@ -20,6 +22,7 @@
 #include "engine/WaveOutput.h"
 #include "platform/Lock.h"
 #include "platform/MessageSink.h"
+#include "stream/StreamClient.h"
 
 namespace tl {
 
@@ -40,6 +43,15 @@ public:
     std::span<uint8_t> GetSpace(uint32_t minBytes) override;
     void Commit(uint32_t bytes) override;
     void Flush() override { SubmitCurrent(); }
+    StreamClient& Stream() override { return stream; }
+    void SetStreamPhase(StreamPhase phase) override { streamPhase.store(phase, std::memory_order_relaxed); }
+    PlayState GetPlayState() const override { return static_cast<PlayState>(state.load(std::memory_order_relaxed)); }
+    void SetPlayState(PlayState s) override;
+    void StreamFormatKnown(const StreamFormat& f, bool runsEq) override;
+    bool OutputStarved() override { return output.IsDrained(); }
+    void RestartPrebuffer() override;
+    void SetStreamTitle(std::u16string_view title) override;
+    void SetStreamError(std::string reason) override;
 
     // --- owned parts on the audio path
     FileReader file;
@@ -49,6 +61,7 @@ public:
     BassBoost bass;
     Chorus3D chorus;
     WaveOutput output;
+    StreamClient stream;
     CountedLock decoderLock;
     PluginSet* plugins = nullptr;       // the engine's, set once after construction
 
@@ -75,13 +88,24 @@ public:
     std::atomic<bool> atTrackStart{true};
     std::atomic<bool> stopRequested{false};
     std::atomic<int32_t> state{kStopped};
+    std::atomic<int32_t> streamPhase{kPhaseNone};
+
+    // The content's own stream title (Ogg streams) and why the last stream failed; any thread.
+    std::u16string StreamTitle() const;
+    std::string StreamError() const;
+    // Close forgets the title; the error stays until the next Play or OpenUrl, so the player can
+    // tell why a stream it has closed failed.
+    void ForgetStreamTitle();
 
     // --- equaliser copies used by the PCM preamp
     std::atomic<bool> eqEnabled{false};
     std::atomic<int32_t> preampGain256{256};
 
     // --- notifications
-    void SetSink(MessageSink* sink) { sink_.store(sink); }
+    void SetSink(MessageSink* sink) {
+        sink_.store(sink);
+        stream.SetNotifyWindow(sink);
+    }
     void Post(uint32_t id, uintptr_t w, intptr_t l);
     // Sets the state and posts WM_PLAYER_STATE when it changed.
     void ChangeState(PlayState s, bool error = false);
@@ -120,6 +144,10 @@ public:
 
 private:
     std::atomic<MessageSink*> sink_{nullptr};
+    mutable std::mutex textLock_;   // a leaf: guards the three below
+    std::u16string streamTitle_;
+    std::string streamError_;
+    char16_t titleBuffer_[StreamClient::kTitleChars] = {};   // what the last title message points to
 };
 
 }  // namespace tl

@@ -77,8 +77,10 @@ bool PlayerEngine::OpenFile(const std::u16string& path) {
     };
     // Decoder plug-ins first, then the built-in sources.
     if (plugins_ && tryOpen(plugins_->FileSource())) return true;
-    for (auto& b : builtins_)
+    for (auto& b : builtins_) {
+        if (b.format->type == kSourceStream) continue;   // addresses go through OpenUrl
         if (tryOpen(*b.source)) return true;
+    }
     core_.ForgetTrack();
     return false;
 }
@@ -91,6 +93,8 @@ void PlayerEngine::Close() {
     core_.file.Close();
     source_ = nullptr;
     core_.ForgetTrack();
+    core_.streamPhase.store(kPhaseNone, kRelaxed);
+    core_.ForgetStreamTitle();
 }
 
 void PlayerEngine::ReapFinishedThread() {
@@ -109,6 +113,8 @@ bool PlayerEngine::Play() {
     if (st != kStopped) return false;
     ReapFinishedThread();
     core_.stopRequested.store(false, kRelaxed);
+    core_.stream.Rearm();
+    core_.SetStreamError({});
     threadDone_.Reset();
     // Preparing is set here rather than by the thread, so a second Play cannot start a second
     // thread before the first has announced itself.
@@ -127,6 +133,8 @@ void PlayerEngine::Stop() {
     LockGuard g(engineLock_);
     if (decodeThread_.joinable()) {
         core_.stopRequested.store(true, kRelaxed);
+        // Ends a stream's connection attempt or wait for data at once.
+        core_.stream.Abort();
         // The reset wakes a decode thread that waits for a free buffer. It is repeated while
         // waiting, so a buffer queued just after a reset cannot leave the thread blocked.
         do {
@@ -265,8 +273,7 @@ void PlayerEngine::GetBufferInfo(uint32_t& audioTotal, uint32_t& audioUsed, uint
                                  uint32_t& streamUsed) {
     LockGuard g(engineLock_);
     core_.output.GetBufferInfo(audioTotal, audioUsed);
-    streamTotal = 0;
-    streamUsed = 0;
+    core_.stream.BufferInfo(streamTotal, streamUsed);
 }
 
 void PlayerEngine::SetVolume(uint32_t volume) {

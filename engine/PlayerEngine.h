@@ -84,6 +84,23 @@ public:
     bool ReadFileTags(const std::u16string& path, TrackTagInfo& out);
     bool IsPlayableFile(const std::u16string& path);
     void GenreName(int index, char16_t* text);
+    // Internet radio (EngineStream.cpp). OpenUrl takes "http://" and "https://" addresses (exact
+    // case); the stream connects when Play starts it. The options are refused while a stream is
+    // connected, for a block count below 2 or above 512, and leave everything as it was then.
+    bool OpenUrl(const std::u16string& url);
+    bool GetStationInfo(std::u16string& name, std::u16string& genre, std::u16string& url);
+    // The content's own title (Ogg streams) when it has one, else the station's ICY title.
+    bool GetStreamTitle(std::u16string& out);
+    bool SetStreamingOptions(const StreamingOptions& o);
+    void GetStreamingOptions(StreamingOptions& out);
+    StreamPhase GetStreamPhase() const;   // no lock
+    int GetStreamBufferFill();            // filled stream blocks while connecting or later
+    // Why the last stream failed to play (the connection's or the certificate's reason); false
+    // when there is none.
+    bool GetStreamError(std::u16string& out);
+    // The stream client, for tests that shorten its waits or trust a test authority.
+    StreamClient& StreamClientForTests() { return core_.stream; }
+
     // The table the engine was built with (no lock: it never changes).
     const FormatTable& Formats() const { return formats_; }
 

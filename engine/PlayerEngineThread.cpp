@@ -23,8 +23,9 @@ void PlayerEngine::DecodeThread() {
         LockGuard d(core_.decoderLock);
         core_.ChangeState(kPreparing);
     }
-    if (!PrepareOutput()) {
-        // A stop that arrived before the device opened is not an error.
+    // A stream connects and learns its format before the output can open, and fills its
+    // prebuffer before it plays. A stop that arrived meanwhile is not an error.
+    if (!source_->BeforeOutput() || !PrepareOutput() || !source_->BeforePlaying()) {
         FinishPlayback(false, !core_.stopRequested.load(kRelaxed));
     } else {
         {

@@ -2,6 +2,7 @@
 // Records shared by the engine, the sources, the settings and the user interface. Several cross
 // the plug-in boundary, so their layout is fixed (plain 32-bit fields, no padding surprises).
 #include <cstdint>
+#include <string>
 
 // Lower layers own these; engine users get them from here as before.
 #include "effects/EffectTypes.h"
@@ -77,6 +78,16 @@ struct OutputOptions {
     int32_t fade = 0;
     int32_t suppressZeroSamples = 0;
     int32_t alwaysOpenDevice = 0;
+};
+
+// What SetStreamingOptions takes: the stream client's block pool (2 KB blocks), how many must be
+// filled before a stream plays, the proxy and the user agent. Not part of the plug-in boundary.
+struct StreamingOptions {
+    int32_t blockCount = 32;
+    int32_t prebufferCount = 16;
+    int32_t useProxy = 0;
+    std::u16string proxy;          // "host:port", optionally with "http://" in front
+    std::u16string userAgent = u"Unknown";
 };
 
 }  // namespace tl

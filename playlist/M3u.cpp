@@ -59,7 +59,7 @@ bool WritablePath(std::u16string_view path) {
 // absolute path.
 bool RelativeReadsBack(std::u16string_view rest) {
     return !rest.empty() && rest.front() != u'#' && rest.front() != u' ' && rest.front() != u'/' &&
-           rest.substr(0, 7) != u"http://";
+           rest.substr(0, 7) != u"http://" && rest.substr(0, 8) != u"https://";
 }
 
 }  // namespace

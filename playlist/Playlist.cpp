@@ -60,7 +60,9 @@ void Playlist::PlayerClosed() {
 
 // --- path tests
 
-bool Playlist::IsUrl(const std::u16string& path) { return path.compare(0, 7, u"http://") == 0; }
+bool Playlist::IsUrl(const std::u16string& path) {
+    return path.compare(0, 7, u"http://") == 0 || path.compare(0, 8, u"https://") == 0;
+}
 
 bool Playlist::IsPlayableLocation(const std::u16string& path) {
     if (IsUrl(path)) return true;

@@ -85,6 +85,7 @@ public:
     // --- texts and path tests
     bool EntryText(int32_t i, std::u16string& out);
     std::u16string EntryText(int32_t i);
+    // "http://" or "https://" at the start, exact case.
     static bool IsUrl(const std::u16string& path);
     static bool IsPlayableLocation(const std::u16string& path);
     bool AlreadyInPlaylist(const std::u16string& path) const;
@@ -105,6 +106,7 @@ public:
     void OnPlayerState(PlayState state, bool error);
 
     // --- playlist files
+    // A local file named ".m3u" or ".pls" (a URL is never one: it is played as a stream).
     static bool IsPlaylistFile(const std::u16string& path);
     // Adds the entries of an M3U or PLS file, those whose files are absent right now included (the
     // file is the user's list: they are skipped when played). False when the file exists but could

@@ -8,7 +8,7 @@
 namespace tl {
 
 struct PlaylistEntry {
-    std::u16string path;      // full file path, or a URL beginning with "http://"
+    std::u16string path;      // full file path, or a URL beginning with "http://" or "https://"
     std::u16string title;     // given by a playlist file, or remembered by EntryText
     TrackFormatInfo format;   // from the engine each time the entry opens
     TrackTagInfo tags;        // ReadFileTags when added without a title; GetTags on each open

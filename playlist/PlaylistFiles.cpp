@@ -30,6 +30,8 @@ std::u16string ExtensionKey(const std::u16string& path) {
 }  // namespace
 
 bool Playlist::IsPlaylistFile(const std::u16string& path) {
+    // A station's playlist address is an entry of its own: the stream client fetches and follows it.
+    if (IsUrl(path)) return false;
     std::u16string key = ExtensionKey(path);
     return key == u"m3u" || key == u"pls";
 }

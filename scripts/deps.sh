@@ -9,7 +9,7 @@ pkgs=(
   # audio and codecs
   libmad0-dev libvorbisidec-dev libasound2-dev libavcodec-dev libavutil-dev
   # network
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # decoder plug-in
@@ -18,7 +18,7 @@ pkgs=(
   # tests, fuzzing, benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   # fixtures and test peers
-  sox lame vorbis-tools ffmpeg xvfb xauth dbus
+  sox lame vorbis-tools ffmpeg xvfb xauth dbus x11-utils
 )
 
 missing=()

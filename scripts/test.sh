@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and passes every test: the plain build, AddressSanitizer +
-# UndefinedBehaviorSanitizer, ThreadSanitizer for the engine and effects tests, and each libFuzzer
+# UndefinedBehaviorSanitizer, ThreadSanitizer for the engine, effects, stream and bridge tests, and each libFuzzer
 # target over its corpus plus new inputs for a time budget each. Fails loudly on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,10 +37,15 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest build-asan
 
-stage "ThreadSanitizer (engine and effects)"
+stage "ThreadSanitizer (engine, effects and streams)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_SANITIZE=thread -DTUNELUME_GUI=OFF >/dev/null
 cmake --build build-tsan -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L 'engine|effects'
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L 'engine|effects|stream'
+
+stage "ThreadSanitizer (the window's bridge: engine threads posting into the Qt event loop)"
+cmake -S . -B build-tsan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_SANITIZE=thread -DTUNELUME_GUI=ON >/dev/null
+cmake --build build-tsan-gui -j "$jobs" --target window_bridge_test
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan-gui -L bridge
 
 stage "fuzz targets"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_FUZZ=ON >/dev/null

@@ -30,6 +30,12 @@ bool SettingsStore::Load(const Registry& registry, PlayerEngine& engine) {
     ResetToDefaults();
     // The engine's own output options are the defaults of the values that are missing.
     engine.GetOutputOptions(output);
+    StreamingOptions streaming;
+    engine.GetStreamingOptions(streaming);
+    streamingBuffer = streaming.blockCount;
+    streamingPreBuffer = streaming.prebufferCount;
+    streamingUseProxy = streaming.useProxy;
+    streamingProxy = streaming.proxy;
     const bool keyOpen = ReadFrom(registry);
     // Also on a first run: otherwise the engine kept effect values of its own that the first save
     // would write in place of the store's defaults, and the peak meter stayed dark while
@@ -38,6 +44,8 @@ bool SettingsStore::Load(const Registry& registry, PlayerEngine& engine) {
     engine.SetLevelMetering(drawPeek != 0);
     // Refused while playing; the playlist hands them over again before every Play.
     engine.SetOutputOptions(output);
+    // A block count the stream client refuses (below 2, above 512) leaves its own in place.
+    engine.SetStreamingOptions(StreamingOptionsForEngine());
     engine.SetVolume(volume);
     return keyOpen;
 }

@@ -109,6 +109,16 @@ SettingsStore::SettingsStore(int screenWidth, int screenHeight)
 
 SettingsStore::~SettingsStore() = default;
 
+StreamingOptions SettingsStore::StreamingOptionsForEngine() const {
+    StreamingOptions o;
+    o.blockCount = streamingBuffer;
+    o.prebufferCount = streamingPreBuffer;
+    o.useProxy = streamingUseProxy;
+    o.proxy = streamingProxy;
+    o.userAgent = u"Tunelume (Linux)";
+    return o;
+}
+
 void SettingsStore::ResetToDefaults() {
     surround = EffectParams{0, 0, 25};
     chorus3d = EffectParams{0, 0, 2};

@@ -123,6 +123,9 @@ public:
     std::vector<std::u16string> pluginExtensions; // rebuilt at each load from the plug-ins
     bool sleepTimerRunning = false;
 
+    // The streaming values as the engine takes them, with the player's user agent.
+    StreamingOptions StreamingOptionsForEngine() const;
+
     // The record to compare stores after a round trip (saved fields and bookmarks).
     bool SameValues(const SettingsStore& other) const;
 

@@ -20,7 +20,7 @@ std::vector<std::u16string> ReadUrlHistory(const Registry& registry) {
 std::optional<std::u16string> AddressFromTypedText(std::u16string_view typed) {
     if (typed.empty()) return std::nullopt;
     std::u16string url(typed);
-    if (typed.substr(0, 7) != u"http://") url = u"http://" + url;
+    if (typed.substr(0, 7) != u"http://" && typed.substr(0, 8) != u"https://") url = u"http://" + url;
     if (url.size() > kMaxUrlChars) return std::nullopt;
     return url;
 }

@@ -21,7 +21,7 @@ constexpr size_t kMaxUrlChars = 259;
 std::vector<std::u16string> ReadUrlHistory(const Registry& registry);
 
 // The address for typed text: nullopt for empty text (the dialog stays open) or for an address
-// longer than kMaxUrlChars; text whose first seven characters are not exactly "http://" gets
+// longer than kMaxUrlChars; text that does not begin with exactly "http://" or "https://" gets
 // "http://" in front.
 std::optional<std::u16string> AddressFromTypedText(std::u16string_view typed);
 

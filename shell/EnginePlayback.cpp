@@ -16,10 +16,9 @@ bool EnginePlayback::OpenFile(const std::u16string& path) {
 }
 
 bool EnginePlayback::OpenUrl(const std::u16string& url) {
-    // Internet radio joins the engine with the stream client; until then a URL does not open.
-    engine_.Close();
+    bool ok = engine_.OpenUrl(url);
     DropStateMessages();
-    return false;
+    return ok;
 }
 
 void EnginePlayback::Close() {
@@ -50,14 +49,18 @@ bool EnginePlayback::ReadFileTags(const std::u16string& path, TrackTagInfo& out)
     return engine_.ReadFileTags(path, out);
 }
 
-bool EnginePlayback::GetStreamTitle(std::u16string& out) { return false; }
+bool EnginePlayback::GetStreamTitle(std::u16string& out) { return engine_.GetStreamTitle(out); }
 
 void EnginePlayback::CloseOutputDevice() {
     engine_.CloseOutputDevice();
     DropStateMessages();
 }
 
-void EnginePlayback::ApplyOutputSettings() { engine_.SetOutputOptions(settings_.output); }
+void EnginePlayback::ApplyOutputSettings() {
+    engine_.SetOutputOptions(settings_.output);
+    // Refused while a stream is connected; the next call while stopped hands them over.
+    engine_.SetStreamingOptions(settings_.StreamingOptionsForEngine());
+}
 
 std::vector<std::u16string> EnginePlayback::FormatExtensions() { return tl::FormatExtensions(engine_.Formats()); }
 

@@ -53,7 +53,10 @@ void HeadlessFrontEnd::OnEntryOpened(int32_t index, bool ok) {
 void HeadlessFrontEnd::OnEntryFailed(int32_t index) {
     const PlaylistEntry* e = core_.List().Entry(index);
     if (!e) return;
-    err_ << "cadenzo: cannot play " << Utf16ToSystem(DisplayText(e->path)) << ", skipped\n";
+    err_ << "cadenzo: cannot play " << Utf16ToSystem(DisplayText(e->path));
+    std::u16string reason;
+    if (Playlist::IsUrl(e->path) && core_.StreamError(reason)) err_ << " (" << Utf16ToSystem(reason) << ")";
+    err_ << ", skipped\n";
     err_.flush();
 }
 

@@ -66,6 +66,12 @@ PlayState PlayerCore::State() const { return engine_->GetState(); }
 int64_t PlayerCore::Position() { return engine_->GetPosition(); }
 int64_t PlayerCore::Duration() { return engine_->GetDuration(); }
 uint32_t PlayerCore::Volume() { return engine_->GetVolume(); }
+void PlayerCore::SetVolume(uint32_t volume) { engine_->SetVolume(volume); }
+
+void PlayerCore::SetDrawPeek(bool on) {
+    settings_.drawPeek = on ? 1 : 0;
+    engine_->SetLevelMetering(on);
+}
 
 TrackFormatInfo PlayerCore::FormatInfo() {
     TrackFormatInfo f;
@@ -111,6 +117,13 @@ void PlayerCore::Exit(const ExitOptions& options) {
     }
     if (options.saveOnlyWhenChanged && settings_.SameValues(loaded_)) return;
     SaveSettingsNow();
+}
+
+int PlayerCore::StreamBufferPercent() {
+    StreamingOptions o;
+    engine_->GetStreamingOptions(o);
+    if (o.prebufferCount <= 0) return 0;
+    return std::clamp(engine_->GetStreamBufferFill() * 100 / o.prebufferCount, 0, 100);
 }
 
 }  // namespace tl

@@ -64,6 +64,15 @@ public:
     int64_t Duration();
     TrackFormatInfo FormatInfo();
     uint32_t Volume();
+    void SetVolume(uint32_t volume);
+    bool Seek(int64_t ms) { return playback_.Seek(ms); }
+    // "DrawPeek", and the engine's level metering with it.
+    void SetDrawPeek(bool on);
+    // Why the last stream could not play; false when there is no reason to give.
+    bool StreamError(std::u16string& out) { return engine_->GetStreamError(out); }
+    // The stream's phase (2 connecting, 3 buffering, 4 streaming) and how full its pre-buffer is.
+    int StreamPhase() const { return engine_->GetStreamPhase(); }
+    int StreamBufferPercent();
     // True from a successful Play until the player stops it or its Stopped event is handled.
     bool Running() const { return playback_.Running(); }
 

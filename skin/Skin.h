@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "skin/ScreenMetrics.h"
@@ -18,6 +19,8 @@
 class QPainter;
 
 namespace tl {
+
+enum class BuiltinArt : int;
 
 enum class SkinImage : int {
     Number = 0,        // digits 0-9 and the colon, 8 x 15 cells
@@ -73,7 +76,9 @@ public:
     // Drops every picture and strip and resets colours, flags and rectangles.
     virtual void FreeAll();
 
+    // The lyrics bubble; the built-in one comes at S(200) x S(40).
     const QImage& Bubble() const { return bubble_; }
+    // Stretched over the whole window when drawn; the built-in one comes at the window's size.
     const QImage& Background() const { return background_; }
     // 0: where the lyrics bubble goes on the screen; 1: its text box inside the bubble.
     QRect Rect(int index) const;
@@ -119,6 +124,11 @@ protected:
     void ResetColors() override;
 
 private:
+    // Cells of cw x ch (at 96 DPI) cut from the picture file, else from the built-in picture;
+    // empty when neither gives one.
+    ImageStrip MakeStrip(int cw, int ch, const std::u16string& file,
+                         std::optional<BuiltinArt> builtin) const;
+
     std::array<QRgb, kSkinColor2Count> colors2_{};
     bool playlist_ = true;
 };

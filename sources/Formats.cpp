@@ -4,9 +4,11 @@
 #include "sources/mpeg/Id3v1.h"
 #include "sources/mpeg/MpegProbe.h"
 #include "sources/mpeg/MpegSource.h"
+#include "sources/ogg/OggSource.h"
 #include "sources/other/PluginHost.h"
 #include "sources/other/WavHeader.h"
 #include "sources/other/WavSource.h"
+#include "stream/StreamSource.h"
 
 namespace tl {
 
@@ -28,14 +30,19 @@ bool ProbeWav(FileReader& file) {
 }
 
 std::unique_ptr<Source> MakeMpeg(DecoderClient& client) { return std::make_unique<MpegSource>(client); }
+std::unique_ptr<Source> MakeOgg(DecoderClient& client) { return std::make_unique<OggSource>(client); }
 std::unique_ptr<Source> MakeWav(DecoderClient& client) { return std::make_unique<WavSource>(client); }
+std::unique_ptr<Source> MakeStream(DecoderClient& client) { return std::make_unique<StreamSource>(client); }
 
 void MpegEqualizer(Source& source, const EqualizerSettings& s) { static_cast<MpegSource&>(source).SetEqualizer(s); }
+void StreamEqualizer(Source& source, const EqualizerSettings& s) { static_cast<StreamSource&>(source).SetEqualizer(s); }
 
 const SourceFormat kFormats[] = {
     {kSourceMpeg, kMpegExtensions, IsMpegFile, ReadId3v1, MakeMpeg, MpegEqualizer},
-    {kSourceOgg, kOggExtensions},
+    {kSourceOgg, kOggExtensions, ProbeOgg, ReadOggTags, MakeOgg, nullptr},
     {kSourceWav, kWavExtensions, ProbeWav, nullptr, MakeWav, nullptr},
+    // Internet radio: no extensions and no probe (OpenFile never offers it a path); OpenUrl opens it.
+    {kSourceStream, {}, nullptr, nullptr, MakeStream, StreamEqualizer},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace tl {
 
-// MPEG ("rmp", "mp3", "mp2", "mpa"), Ogg Vorbis ("ogg", by name only until its source exists),
+// MPEG ("rmp", "mp3", "mp2", "mpa"), Ogg Vorbis ("ogg"),
 // WAV ("wav"), in the order OpenFile offers them a path; the decoder plug-ins beside the program
 // come before them all.
 const FormatTable& BuiltInFormats();

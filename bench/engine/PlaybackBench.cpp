@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/BenchMusic.h"
 #include "engine/PlayerEngine.h"
 #include "platform/ClockedQueue.h"
 #include "platform/MessageSink.h"
@@ -100,18 +101,7 @@ int main(int argc, char** argv) {
     const std::string dir = d && *d ? d : "/tmp/tunelume-bench-playback";
     fs::create_directories(dir);
     const std::string mp3 = dir + "/playback-" + std::to_string(seconds) + "s.mp3";
-    if (!fs::exists(mp3)) {
-        const std::string wav = mp3 + ".src.wav";
-        const std::string cmd = "sox -n -r 44100 -b 16 -c 2 '" + wav + "' synth " + std::to_string(seconds) +
-                                " sine 220 sine 330 sine 440 pinknoise remix 1v0.3,4v0.2 2v0.3,3v0.2,4v0.2 2>/dev/null" +
-                                " && lame --quiet -b 128 '" + wav + "' '" + mp3 + "'";
-        const bool ok = std::system(cmd.c_str()) == 0;
-        fs::remove(wav);
-        if (!ok) {
-            std::fprintf(stderr, "cannot make %s (needs sox and lame)\n", mp3.c_str());
-            return 1;
-        }
-    }
+    if (!tl::bench::MakeBenchMusic(mp3, seconds, "lame --quiet -b 128", false)) return 1;
     // The flat-out render is short and noisy: best of several, before and after the paced run.
     Cost flat{1e9, 1e9, 0};
     auto keepFlat = [&] {

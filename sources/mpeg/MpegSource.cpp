@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "sources/mpeg/ClientPcmTarget.h"
 #include "sources/mpeg/Id3v1.h"
 #include "sources/mpeg/MpegHeader.h"
 #include "sources/mpeg/MpegMeasure.h"
@@ -16,28 +17,6 @@ namespace {
 constexpr size_t kInputBytes = 16384;
 // The fallback still holds the largest frame a header can describe (2880 bytes).
 constexpr size_t kSmallInputBytes = 4096;
-
-// The decode pass writes into the room the client hands out.
-class ClientTarget final : public PcmTarget {
-public:
-    explicit ClientTarget(DecoderClient& client) : client_(client) {}
-    bool EnsureSpace(uint32_t minBytes) override {
-        room_ = client_.GetSpace(minBytes);
-        return !room_.empty();
-    }
-    uint8_t* WritePos() override { return room_.data(); }
-    uint32_t BytesFree() const override { return static_cast<uint32_t>(room_.size()); }
-    void Written(uint32_t bytes) override {
-        bytes = std::min<uint32_t>(bytes, static_cast<uint32_t>(room_.size()));
-        client_.Commit(bytes);
-        room_ = room_.subspan(bytes);
-    }
-    bool StopRequested() const override { return client_.GetCommand() == DecoderCommand::kStop; }
-
-private:
-    DecoderClient& client_;
-    std::span<uint8_t> room_;
-};
 
 }  // namespace
 
@@ -103,7 +82,7 @@ RunResult MpegSource::Run() {
         input.reset(new (std::nothrow) uint8_t[size + MAD_BUFFER_GUARD]);
         if (!input) return kRunError;
     }
-    ClientTarget target(client_);
+    ClientPcmTarget target(client_);
     FileReader& file = client_.Input();
     size_t held = 0;
     size_t discard = 0;   // input bytes whose frames only prime the decoder after a seek

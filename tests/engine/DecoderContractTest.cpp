@@ -119,7 +119,7 @@ std::unique_ptr<Source> MakeRamp(DecoderClient& client) { return std::make_uniqu
 
 constexpr FormatExtension kRampExtensions[] = {{u"ramp", "application/x-ramp"}};
 const SourceFormat kRampRows[] = {{kSourceWav, kRampExtensions, nullptr, nullptr, MakeRamp, nullptr}};
-const FormatTable kRampTable{kRampRows, nullptr};
+const FormatTable kRampTable{kRampRows, nullptr, {}};   // no plug-ins
 
 // An engine with only the ramp source, its script, and the messages it posts.
 class RampEngine {

@@ -66,11 +66,16 @@ TEST_F(PlaylistTest, RefusesMissingFilesFoldersAndPipes) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(list.AddEntry(U(fifo)));
     EXPECT_FALSE(list.AddEntry(u""));
-    // URLs are taken as they are (the first seven characters, exactly).
+    // URLs are taken as they are ("http://" or "https://", exactly).
     EXPECT_TRUE(list.AddEntry(u"http://radio.example/stream"));
+    EXPECT_TRUE(list.AddEntry(u"https://radio.example/stream"));
     EXPECT_FALSE(Playlist::IsUrl(u"HTTP://radio.example/"));
-    EXPECT_FALSE(Playlist::IsUrl(u"https://radio.example/"));
-    EXPECT_EQ(list.Count(), 1);
+    EXPECT_FALSE(Playlist::IsUrl(u"Https://radio.example/"));
+    EXPECT_TRUE(Playlist::IsUrl(u"https://radio.example/"));
+    // A station's playlist address is a stream entry, not a local playlist file.
+    EXPECT_FALSE(Playlist::IsPlaylistFile(u"https://radio.example/listen.pls"));
+    EXPECT_TRUE(Playlist::IsPlaylistFile(u"/music/listen.pls"));
+    EXPECT_EQ(list.Count(), 2);
 }
 
 TEST_F(PlaylistTest, FirstAddOpensWithoutPlaying) {

@@ -172,6 +172,24 @@ TEST(PluginExtensionList, FirstClaimWinsOpenAndTheListHoldsEachExtensionOnce) {
     EXPECT_EQ(folder.Count("p2", "open "), 0);
 }
 
+TEST(PluginProbe, CanOpenOfFilePluginsIsAskedAfterTheBuiltInProbes) {
+    PluginFolder folder;
+    folder.Add("a-tags", "good", "flags=0x10\naccept=.tlt\n");   // not offered files
+    folder.Add("b-files", "good", "flags=1\naccept=.tlt\n");
+    Player p(folder);
+    // By name: the file need not even exist for the plug-in's own test.
+    EXPECT_TRUE(p.engine().IsPlayableFile(U16(folder.path() + "/missing.TLT")));
+    EXPECT_FALSE(p.engine().IsPlayableFile(U16(folder.File("x.nope"))));
+    EXPECT_EQ(folder.Count("a-tags", "canOpen"), 0);
+    EXPECT_EQ(folder.Count("b-files", "canOpen"), 2);
+
+    folder.ClearLogs();
+    const std::string wav = UniqueTempPath("probe.wav");
+    WriteBytes(wav, PcmWav(1, 8000, 16, Sine16(1, 8000, 100, 440)));
+    EXPECT_TRUE(p.engine().IsPlayableFile(U16(wav)));
+    EXPECT_EQ(folder.Count("b-files", "canOpen"), 0);   // the built-in probe answered first
+}
+
 // --- opening and playing
 
 TEST(PluginPlayback, PluginsAreOfferedAFileBeforeTheBuiltInSources) {

@@ -300,7 +300,7 @@ int32_t DecodeStream(const uint8_t* bytes, int32_t count, int32_t* consumed, Plu
     std::lock_guard<std::mutex> g(g_lock);
     Log("decodeStream " + std::to_string(count));
     const uint32_t n = static_cast<uint32_t>(count) < h->length ? static_cast<uint32_t>(count) : h->length;
-    std::memcpy(h->data, bytes, n);
+    if (n > 0) std::memcpy(h->data, bytes, n);   // an empty call may come with no bytes at all
     *consumed = count + 100;
     h->recorded = h->length + 100;
     return count == 0 ? 1 : 0;

@@ -75,6 +75,8 @@ TEST(UrlHistory, TypedText) {
     EXPECT_EQ(AddressFromTypedText(u""), std::nullopt);
     EXPECT_EQ(AddressFromTypedText(u"radio.example:8000/live"), u"http://radio.example:8000/live");
     EXPECT_EQ(AddressFromTypedText(u"http://a/b"), u"http://a/b");
+    EXPECT_EQ(AddressFromTypedText(u"https://a/b"), u"https://a/b");
+    EXPECT_EQ(AddressFromTypedText(u"HTTPS://a"), u"http://HTTPS://a");
     EXPECT_EQ(AddressFromTypedText(u"HTTP://a"), u"http://HTTP://a");   // compared exactly
     EXPECT_EQ(AddressFromTypedText(u"http:/a"), u"http://http:/a");
     EXPECT_EQ(AddressFromTypedText(std::u16string(252, u'a'))->size(), 259u);

@@ -90,6 +90,38 @@ TEST(SettingsEngine, LoadPushesIntoTheEngineAndSaveReadsBack) {
     EXPECT_TRUE(t.SameValues(s));
 }
 
+TEST(SettingsEngine, StreamingValuesReachTheEngine) {
+    test::TempHome home;
+    test::TempHome::WriteFile(home.Dir() + "/home/registry.reg",
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Quorvane\\Tunelume\\MP3]\n"
+        "\"StreamingBuffer\"=dword:00000040\n\"StreamingPreBuffer\"=dword:00000080\n"
+        "\"StreamingUseProxy\"=dword:00000001\n\"StreamingProxy\"=\"proxy.lan:3128\"\n");
+    RegistryFile file;
+    ASSERT_TRUE(file.Load());
+    PlayerEngine engine{BuiltInFormats()};
+    MainSettings s;
+    ASSERT_TRUE(s.Load(file.Data(), engine));
+    StreamingOptions o;
+    engine.GetStreamingOptions(o);
+    EXPECT_EQ(o.blockCount, 64);
+    EXPECT_EQ(o.prebufferCount, 64);   // no more than the pool
+    EXPECT_EQ(o.useProxy, 1);
+    EXPECT_EQ(o.proxy, u"proxy.lan:3128");
+    EXPECT_EQ(o.userAgent, u"Tunelume (Linux)");
+
+    // A pool no setting page offers leaves the engine's own in place.
+    test::TempHome::WriteFile(home.Dir() + "/home/registry.reg",
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Quorvane\\Tunelume\\MP3]\n"
+        "\"StreamingBuffer\"=dword:7fffffff\n");
+    RegistryFile big;
+    ASSERT_TRUE(big.Load());
+    PlayerEngine fresh{BuiltInFormats()};
+    MainSettings t;
+    ASSERT_TRUE(t.Load(big.Data(), fresh));
+    fresh.GetStreamingOptions(o);
+    EXPECT_EQ(o.blockCount, 32);
+}
+
 TEST(SettingsEngine, FirstRunGivesTheEngineTheStoresDefaults) {
     test::TempHome home;
     RegistryFile file;

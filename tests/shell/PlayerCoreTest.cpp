@@ -1,6 +1,7 @@
 // The player core's seams: the format table as the engine, the playlist and the associations see
 // it; the engine's events, typed and decoded once; the command dispatcher; the registry file the
 // core owns.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,10 +158,13 @@ TEST_F(PlayerCoreTest, EachDecodableRowRecognisesItsFilesByContent) {
     std::filesystem::create_directories(Path("in"));
     std::filesystem::copy_file(Fixture("id3v2.mp3"), Path("in/mpeg.wav"));
     WritePcmWav(Path("in/pcm.mp3"), 200);
+    ASSERT_EQ(std::system(("oggenc -Q -o '" + Path("in/ogg.wav") + "' '" + Path("in/pcm.mp3") + "'").c_str()), 0);
     const std::map<SourceType, std::string> samples = {{kSourceMpeg, Path("in/mpeg.wav")},
+                                                       {kSourceOgg, Path("in/ogg.wav")},
                                                        {kSourceWav, Path("in/pcm.mp3")}};
     for (const SourceFormat& row : BuiltInFormats().rows) {
-        if (!row.make) continue;   // recognised by name only so far
+        // Rows recognised by name only so far, and the stream, which opens addresses, not files.
+        if (!row.make || !row.probe) continue;
         auto it = samples.find(row.type);
         ASSERT_NE(it, samples.end()) << "no sample file for source type " << row.type;
         core_.List().DeleteAllEntries();

@@ -1,0 +1,572 @@
+#include "shell/window/MainWindow.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistListenerFanout.h"
+#include "shell/Commands.h"
+#include "shell/window/BridgeDisplayModel.h"
+#include "shell/window/PlayerBridge.h"
+#include "shell/window/PlaylistModel.h"
+#include "shell/window/PlaylistPane.h"
+#include "shell/window/WindowCommands.h"
+#include "skin/PlayerDisplay.h"
+#include "skin/Skin.h"
+
+namespace tl {
+
+namespace {
+
+constexpr int kPositionPeriodMs = 333;
+constexpr int kVolumePeriodMs = 2000;
+constexpr int kStreamPeriodMs = 250;
+
+// The client area of the handheld's screen between its two bars, at 96 DPI.
+constexpr int kClientWidth = 240;
+constexpr int kClientHeight = 268;
+
+// "UiScale" outside this range is taken as the default: a broken setting must not make the
+// window unusably small or larger than any screen.
+int SaneScale(int s) { return (s >= 1 && s <= 4) ? s : 2; }
+
+const char* StateName(int s) {
+    switch (s) {
+    case 0: return "Stopped";
+    case 1: return "Playing";
+    case 2: return "Paused";
+    case 3: return "Preparing";
+    }
+    return "?";
+}
+
+}  // namespace
+
+MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
+    : QMainWindow(parent), bridge_(bridge) {
+    trace_ = qEnvironmentVariableIsSet("TUNELUME_TRACE_EVENTS");
+    exitAfterFirstPaint_ = qEnvironmentVariableIsSet("TUNELUME_EXIT_AFTER_FIRST_PAINT");
+    setWindowTitle(QStringLiteral("Tunelume"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("tunelume"), QIcon(QStringLiteral(":/artwork/tunelume-256.png"))));
+    setAcceptDrops(true);
+
+    client_ = new QWidget(this);
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+
+    model_ = std::make_unique<BridgeDisplayModel>(bridge_, this, [this](uint16_t id) { RunCommand(id); });
+    skinScreen_ = ScreenMetrics::ForClient(StartingClientSize().width(), StartingClientSize().height(),
+                                           Screen().dpiX, Screen().dpiY);
+    skin_ = std::make_unique<SkinDefinition>(skinScreen_);
+    skin_->Load(bridge_.SkinFile().toStdU16String());
+
+    display_ = new PlayerDisplay(*skin_, *model_, client_);
+    display_->installEventFilter(this);
+    pane_ = new PlaylistPane(bridge_.List(), *skin_, client_);
+    connect(pane_, &PlaylistPane::closeRequested, this, &QWidget::close);
+    connect(pane_, &PlaylistPane::contextMenuRequested, this, &MainWindow::ShowRowMenu);
+    mainPane_ = new QWidget(client_);
+    comparisonPane_ = new QWidget(client_);
+    for (QWidget* w : {mainPane_, comparisonPane_}) {
+        w->setAutoFillBackground(true);
+        w->hide();
+    }
+
+    // The pane's rows first, so the window's own part of a change sees them up to date.
+    bridge_.Listeners().Add(&pane_->Model());
+    bridge_.Listeners().Add(this);
+    connect(&bridge_, &PlayerBridge::stateChanged, this, &MainWindow::OnState);
+    connect(&bridge_, &PlayerBridge::levels, this, &MainWindow::OnLevels);
+    connect(&bridge_, &PlayerBridge::streamTitleChanged, this, &MainWindow::OnStreamTitle);
+
+    BuildMenus();
+    BuildAccelerators();
+    BuildTimers();
+
+    const QSize client = StartingClientSize();
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    // The saved position, when it still lies on a screen (a monitor may have gone).
+    const QPoint saved = bridge_.WindowPosition();
+    if (QGuiApplication::screenAt(saved + QPoint(8, 8))) move(saved);
+    // The skin was read for the starting size; the client area's first resize places the display
+    // and the children.
+    ApplySkinColors();
+}
+
+MainWindow::~MainWindow() {
+    bridge_.Listeners().Remove(this);
+    bridge_.Listeners().Remove(&pane_->Model());
+}
+
+QSize MainWindow::StartingClientSize() const {
+    const int s = SaneScale(bridge_.UiScale());
+    return {kClientWidth * s, kClientHeight * s};
+}
+
+ScreenMetrics MainWindow::Screen() const {
+    const int s = SaneScale(bridge_.UiScale());
+    const int dpiX = logicalDpiX() * s, dpiY = logicalDpiY() * s;
+    const QSize c = client_ ? client_->size() : StartingClientSize();
+    return ScreenMetrics::ForClient(c.width(), c.height(), dpiX, dpiY);
+}
+
+QWidget* MainWindow::PlaylistPaneWidget() const { return pane_; }
+
+QWidget* MainWindow::Display() const { return display_; }
+
+// --- menus and accelerators
+
+QAction* MainWindow::CommandAction(const QString& text, int id, const QKeySequence& keys) {
+    auto* a = new QAction(text, this);
+    if (!keys.isEmpty()) {
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    actions_[id] = a;
+    return a;
+}
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(CommandAction(tr("E&xit"), kCmdExit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+
+    QMenu* list = menuBar()->addMenu(tr("&List"));
+    list->addAction(CommandAction(tr("&Up"), kCmdUp));
+    list->addAction(CommandAction(tr("&Down"), kCmdDown));
+    list->addAction(CommandAction(tr("De&lete"), kCmdDelete));
+    list->addSeparator();
+    QMenu* sort = list->addMenu(tr("&Sort"));
+    sort->addAction(CommandAction(tr("By File &name"), kCmdByFileName));
+    sort->addAction(CommandAction(tr("By File &path"), kCmdByFilePath));
+    sort->addAction(CommandAction(tr("By &Artist"), kCmdByArtist));
+    sort->addSeparator();
+    sort->addAction(CommandAction(tr("&Reverse"), kCmdReverse));
+    list->addAction(CommandAction(tr("Delete &All"), kCmdDeleteAll));
+
+    QMenu* play = menuBar()->addMenu(tr("&Play"));
+    play->addAction(CommandAction(tr("&Play/Pause"), kCmdPlayPause, QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    play->addSeparator();
+    QMenu* other = play->addMenu(tr("&Other"));
+    other->addAction(CommandAction(tr("&Stop"), kCmdStop, QKeySequence(Qt::CTRL | Qt::Key_X)));
+    other->addSeparator();
+    other->addAction(CommandAction(tr("&Previous"), kCmdPrevious, QKeySequence(Qt::CTRL | Qt::Key_C)));
+    other->addAction(CommandAction(tr("&Next"), kCmdNext, QKeySequence(Qt::CTRL | Qt::Key_N)));
+    other->addAction(CommandAction(tr("&Rew"), kCmdRew, QKeySequence(Qt::CTRL | Qt::Key_V)));
+    other->addAction(CommandAction(tr("&FF"), kCmdFF, QKeySequence(Qt::CTRL | Qt::Key_B)));
+    play->addSeparator();
+    QMenu* repeat = play->addMenu(tr("&Repeat"));
+    repeatGroup_ = new QActionGroup(this);
+    for (auto [text, id] : {std::pair{tr("Repeat &None"), kCmdRepeatNone}, std::pair{tr("Repeat &All"), kCmdRepeatAll},
+                            std::pair{tr("Repeat &One"), kCmdRepeatOne}}) {
+        QAction* a = CommandAction(text, id);
+        a->setCheckable(true);
+        repeatGroup_->addAction(a);
+        repeat->addAction(a);
+    }
+    play->addSeparator();
+    QAction* shuffle = CommandAction(tr("S&huffle"), kCmdShuffle, QKeySequence(Qt::CTRL | Qt::Key_H));
+    shuffle->setCheckable(true);
+    play->addAction(shuffle);
+    connect(play, &QMenu::aboutToShow, this, &MainWindow::UpdateChecks);
+
+    QMenu* tool = menuBar()->addMenu(tr("&Tool"));
+    QMenu* mode = tool->addMenu(tr("Lyrics &Mode"));
+    modeGroup_ = new QActionGroup(this);
+    const QString modeTexts[5] = {tr("Show &Playlist"), tr("Show Playlist &and Lyrics"), tr("Show &Lyrics"),
+                                  tr("Show Lyrics and &Comparison"), tr("A&ll")};
+    for (int m = 0; m < 5; ++m) {
+        QAction* a = CommandAction(modeTexts[m], kShowModeCommands[m]);
+        a->setCheckable(true);
+        modeGroup_->addAction(a);
+        mode->addAction(a);
+    }
+    connect(tool, &QMenu::aboutToShow, this, &MainWindow::UpdateChecks);
+}
+
+void MainWindow::BuildAccelerators() {
+    // The accelerators without a menu item of their own.
+    for (auto [key, id] : {std::pair{Qt::Key_R, int(kCmdRepeat)}, std::pair{Qt::Key_F, int(kCmdLyricsMode)},
+                           std::pair{Qt::Key_Y, int(kCmdVolumeUp)}, std::pair{Qt::Key_T, int(kCmdVolumeDown)}}) {
+        QAction* a = CommandAction(QString(), id, QKeySequence(Qt::CTRL | key));
+        addAction(a);
+    }
+    // The menu items' own shortcuts work while their menus are closed.
+    for (auto& [id, a] : actions_)
+        if (!a->shortcut().isEmpty()) addAction(a);
+}
+
+void MainWindow::UpdateChecks() {
+    const int repeat = bridge_.Repeat();
+    actions_[kCmdRepeatNone]->setChecked(repeat == kRepeatNone);
+    actions_[kCmdRepeatAll]->setChecked(repeat == kRepeatAll);
+    actions_[kCmdRepeatOne]->setChecked(repeat == kRepeatOne);
+    actions_[kCmdShuffle]->setChecked(bridge_.Shuffle());
+    const int mode = layout_.mode;
+    for (int m = 0; m < 5; ++m) actions_[kShowModeCommands[m]]->setChecked(m == mode);
+    for (auto& [id, a] : trayActions_) {
+        if (id == kCmdRepeatNone) a->setChecked(repeat == kRepeatNone);
+        if (id == kCmdRepeatAll) a->setChecked(repeat == kRepeatAll);
+        if (id == kCmdRepeatOne) a->setChecked(repeat == kRepeatOne);
+        if (id == kCmdShuffle) a->setChecked(bridge_.Shuffle());
+    }
+}
+
+// --- commands
+
+int MainWindow::SelectedRow() const { return pane_->SelectedRow(); }
+
+void MainWindow::ShowRowMenu(QPoint globalPos, int selectedCount) {
+    if (selectedCount < 1) return;
+    QMenu menu(this);
+    auto add = [&](const QString& text, int id) {
+        connect(menu.addAction(text), &QAction::triggered, this, [this, id] { RunCommand(id); });
+    };
+    if (selectedCount == 1) {
+        add(tr("&Play"), kCmdPlay);
+        menu.addSeparator();
+    }
+    add(tr("&Up"), kCmdUp);
+    add(tr("&Down"), kCmdDown);
+    add(tr("De&lete"), kCmdDelete);
+    menu.addSeparator();
+    add(tr("Sort by File &name"), kCmdByFileName);
+    menu.exec(globalPos);
+}
+
+void MainWindow::RunCommand(int id) {
+    switch (id) {
+    case kCmdExit:
+        close();
+        return;
+    case kCmdShowHide:
+        if (isVisible() && !isMinimized()) showMinimized();
+        else Restore();
+        return;
+    case kCmdLyricsMode:
+        bridge_.SetShowMode(NextShowMode(bridge_.ShowMode()));
+        ApplyDisplayMode();
+        return;
+    case kCmdPlay:
+        bridge_.ExecuteCommand(kCmdPlayPause, SelectedRow());
+        RedrawDisplay();
+        return;
+    // The row commands go through the pane, which keeps the selection on the moved row and
+    // selects the focused row after a delete.
+    case kCmdUp:
+        pane_->MoveSelectedUp();
+        return;
+    case kCmdDown:
+        pane_->MoveSelectedDown();
+        return;
+    case kCmdDelete:
+        pane_->DeleteSelected();
+        return;
+    case kCmdDeleteAll:
+        pane_->DeleteAll();
+        return;
+    default:
+        break;
+    }
+    for (int m = 0; m < 5; ++m) {
+        if (id == kShowModeCommands[m]) {
+            bridge_.SetShowMode(m);
+            ApplyDisplayMode();
+            return;
+        }
+    }
+    if (id == kCmdStop) streamTimer_->stop();
+    bridge_.ExecuteCommand(id, SelectedRow());
+    if (id == kCmdVolumeUp || id == kCmdVolumeDown) display_->ShowVolumeMessage();
+    UpdateChecks();
+    RedrawDisplay();
+}
+
+// --- layout and skin
+
+void MainWindow::ApplyDisplayMode() {
+    layout_ = LayOutContent(bridge_.ShowMode(), Screen());
+    auto place = [](QWidget* w, const QRect& r) {
+        if (!w) return;
+        if (r.isNull()) {
+            w->hide();
+            return;
+        }
+        w->setGeometry(r);
+        w->show();
+        w->raise();
+    };
+    place(PlaylistPaneWidget(), layout_.playlist);
+    place(mainPane_, layout_.main);
+    place(comparisonPane_, layout_.comparison);
+    if (QWidget* p = PlaylistPaneWidget(); p && p->isVisible()) p->setFocus();
+    mainPane_->update();
+    comparisonPane_->update();
+    UpdateChecks();
+}
+
+void MainWindow::ReloadSkin() {
+    const ScreenMetrics screen = Screen();
+    if (screen.width <= 0 || screen.height <= 0) return;
+    // The pictures are scaled for the screen, so a new screen means the skin is read again. The
+    // skin object stays the same one: the display and the pane hold it by reference.
+    if (screen.width != skinScreen_.width || screen.height != skinScreen_.height || screen.dpiX != skinScreen_.dpiX ||
+        screen.dpiY != skinScreen_.dpiY) {
+        skinScreen_ = screen;
+        *skin_ = SkinDefinition(screen);
+        skin_->Load(bridge_.SkinFile().toStdU16String());
+        display_->Rebuild(*skin_, screen);
+    }
+    display_->setGeometry(client_->rect());
+    ApplySkinColors();
+}
+
+void MainWindow::ApplySkinColors() {
+    pane_->ApplySkinColors();
+    // The rows grow with the scale like everything else the window draws.
+    QFont rowFont = pane_->font();
+    rowFont.setPixelSize(std::max(1, Screen().Sy(12)));
+    pane_->setFont(rowFont);
+    const QColor disp = QColor::fromRgb(skin_->Color(SkinColor::Disp));
+    for (QWidget* w : {mainPane_, comparisonPane_}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, disp);
+        w->setPalette(p);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        ReloadSkin();
+        ApplyDisplayMode();
+    } else if (watched == display_ || watched == client_) {
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            // For the start-up benchmark: said once the paint that begins here has been done.
+            if (exitAfterFirstPaint_) {
+                QTimer::singleShot(0, this, [this] {
+                    std::fputs("first-paint\n", stderr);
+                    std::fflush(stderr);
+                    close();
+                });
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::RedrawDisplay() { display_->update(); }
+
+// --- timers
+
+void MainWindow::BuildTimers() {
+    positionTimer_ = new QTimer(this);
+    positionTimer_->setInterval(kPositionPeriodMs);
+    connect(positionTimer_, &QTimer::timeout, this, &MainWindow::OnPositionTimer);
+    positionTimer_->start();
+    volumeTimer_ = new QTimer(this);
+    volumeTimer_->setInterval(kVolumePeriodMs);
+    connect(volumeTimer_, &QTimer::timeout, this, &MainWindow::OnVolumeTimer);
+    volumeTimer_->start();
+    streamTimer_ = new QTimer(this);
+    streamTimer_->setInterval(kStreamPeriodMs);
+    connect(streamTimer_, &QTimer::timeout, this, &MainWindow::OnStreamTimer);
+}
+
+void MainWindow::OnPositionTimer() { display_->RefreshPosition(); }
+
+// The display compares with the volume it drew last and repaints the slider only on a change.
+void MainWindow::OnVolumeTimer() { display_->RefreshVolume(); }
+
+void MainWindow::OnStreamTimer() {
+    if (bridge_.State() != 3) {
+        streamTimer_->stop();
+        return;
+    }
+    display_->InvalidateStatusLine();
+}
+
+// --- engine events (the core has acted on them already)
+
+void MainWindow::OnState(int state, bool error) {
+    Trace(error && state == 0 ? QStringLiteral("State: Stopped (error)") : QStringLiteral("State: ") + StateName(state));
+    switch (state) {
+    case 0:
+        streamTimer_->stop();
+        break;
+    case 3:
+        if (bridge_.StreamPhase() > 1) streamTimer_->start();
+        break;
+    default:
+        break;
+    }
+    if (tray_) tray_->setToolTip(bridge_.CurrentText().isEmpty() ? QStringLiteral("Tunelume") : bridge_.CurrentText());
+    RedrawDisplay();
+}
+
+void MainWindow::OnLevels(int left, int right) {
+    if (!bridge_.DrawPeek()) return;
+    display_->SetPeaks(left, right);
+}
+
+void MainWindow::OnStreamTitle() { RedrawDisplay(); }
+
+// --- the playlist's changes
+
+void MainWindow::OnEntryOpened(int32_t index, bool ok) {
+    Trace(QStringLiteral("Track %1: %2").arg(index + 1).arg(bridge_.EntryText(index)));
+    for (QWidget* w : {mainPane_, comparisonPane_}) w->setWindowTitle(QString());
+    if (tray_) tray_->setToolTip(bridge_.EntryText(index));
+    RedrawDisplay();
+}
+
+void MainWindow::OnRefresh() { RedrawDisplay(); }
+void MainWindow::OnPlayEntry() { model_->ClearMarks(); }
+void MainWindow::OnRowsCleared() { RedrawDisplay(); }
+
+void MainWindow::OnBusy(bool busy) {
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::Trace(const QString& line) const {
+    if (!trace_) return;
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+// --- second start, drops
+
+void MainWindow::ReceiveCommandList(const QStringList& paths) {
+    Restore();
+    if (paths.isEmpty()) return;
+    bridge_.HandOff(paths);
+    RedrawDisplay();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* m = event->mimeData();
+    if (!m->hasUrls()) return;
+    for (const QUrl& u : m->urls()) {
+        if (u.isLocalFile()) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    AddDropped(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void MainWindow::AddDropped(const QList<QUrl>& urls) {
+    Playlist& list = bridge_.List();
+    const int32_t before = list.Count();
+    for (const QUrl& u : urls) {
+        if (!u.isLocalFile()) continue;
+        const QString local = QDir::cleanPath(u.toLocalFile());
+        const std::u16string path = local.toStdU16String();
+        const QFileInfo info(local);
+        if (info.isDir()) list.AddFolder(path);
+        else if (Playlist::IsPlaylistFile(path)) list.LoadPlaylist(path);
+        else list.AddEntry(path);
+    }
+    // Nothing was playing: the first of the new entries plays.
+    if (list.Count() > before && bridge_.State() == 0 && !bridge_.Running()) list.PlayEntry(before);
+    RedrawDisplay();
+}
+
+// --- minimising, the tray, closing
+
+void MainWindow::BuildTray() {
+    if (tray_) return;
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    trayMenu_ = std::make_unique<QMenu>();
+    QAction* restore = trayMenu_->addAction(tr("&Restore"));
+    connect(restore, &QAction::triggered, this, &MainWindow::Restore);
+    auto add = [&](const QString& text, int id, bool checkable) {
+        QAction* a = trayMenu_->addAction(text);
+        a->setCheckable(checkable);
+        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        trayActions_[id] = a;
+    };
+    add(tr("Play/Pause"), kCmdPlayPause, false);
+    trayMenu_->addSeparator();
+    add(tr("Repeat None"), kCmdRepeatNone, true);
+    add(tr("Repeat All"), kCmdRepeatAll, true);
+    add(tr("Repeat One"), kCmdRepeatOne, true);
+    add(tr("Shuffle"), kCmdShuffle, true);
+    trayMenu_->addSeparator();
+    add(tr("Exit"), kCmdExit, false);
+    connect(trayMenu_.get(), &QMenu::aboutToShow, this, &MainWindow::UpdateChecks);
+    tray_->setContextMenu(trayMenu_.get());
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) Restore();
+    });
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || closing_) return;
+    if (isMinimized()) {
+        if (bridge_.TrayIcon() && QSystemTrayIcon::isSystemTrayAvailable())
+            QTimer::singleShot(0, this, &MainWindow::MinimiseToTray);
+    } else {
+        RedrawDisplay();
+    }
+}
+
+void MainWindow::MinimiseToTray() {
+    if (!isMinimized()) return;
+    BuildTray();
+    const QString title = bridge_.CurrentText();
+    tray_->setToolTip(title.isEmpty() ? QStringLiteral("Tunelume") : title);
+    UpdateChecks();
+    tray_->show();
+    hide();
+}
+
+void MainWindow::Restore() {
+    if (tray_) tray_->hide();
+    showNormal();
+    raise();
+    activateWindow();
+    RedrawDisplay();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (bridge_.Exited()) {
+        event->accept();
+        return;
+    }
+    closing_ = true;
+    positionTimer_->stop();
+    volumeTimer_->stop();
+    streamTimer_->stop();
+    if (tray_) tray_->hide();
+    // Where the window stood when it was last shown normally.
+    bridge_.SetWindowPosition(pos());
+    bridge_.Exit();
+    event->accept();
+    Q_EMIT closed();
+}
+
+}  // namespace tl

@@ -1,0 +1,136 @@
+#pragma once
+// The player's main window: the skinned display over the whole client area, the content area's
+// children on top of it laid out by the display mode (the playlist pane and the two lyric panes),
+// the command bar with the menus and the Ctrl accelerators, the timers that poll the player, the
+// engine's events as the bridge hands them over, the tray icon while minimised, files dropped from
+// a file manager, and the exit steps on close.
+//
+// The client area is the handheld's screen less its two 26-pixel bars: 240 x 268 at "UiScale" 1,
+// twice that at the default scale of 2.
+//
+// User-interface thread only.
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+#include <array>
+#include <map>
+#include <memory>
+
+#include "playlist/PlaylistPorts.h"
+#include "shell/window/ContentLayout.h"
+#include "skin/ScreenMetrics.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace tl {
+
+class BridgeDisplayModel;
+class PlayerBridge;
+class PlayerDisplay;
+class PlaylistPane;
+class SkinDefinition;
+
+class MainWindow : public QMainWindow, private PlaylistListener {
+    Q_OBJECT
+public:
+    explicit MainWindow(PlayerBridge& bridge, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The client area a fresh window gets: 240 x 268 times "UiScale".
+    QSize StartingClientSize() const;
+    // The screen of the layout rules for the present client area.
+    ScreenMetrics Screen() const;
+    const ContentLayout& Layout() const { return layout_; }
+
+    // Runs a command id as the menus, the accelerators and the display's taps do.
+    void RunCommand(int id);
+    // A second start's paths: the playlist is replaced and plays; empty, the window only comes
+    // forward.
+    void ReceiveCommandList(const QStringList& paths);
+    // Files and folders dropped from a file manager: added, and the first of them played when
+    // nothing plays.
+    void AddDropped(const QList<QUrl>& urls);
+    // Brings the window back from the tray or the task bar to the front.
+    void Restore();
+
+    QWidget* PlaylistPaneWidget() const;
+    QWidget* MainPane() const { return mainPane_; }
+    QWidget* ComparisonPane() const { return comparisonPane_; }
+    QWidget* Display() const;
+    QSystemTrayIcon* Tray() const { return tray_; }
+
+Q_SIGNALS:
+    // The exit steps ran and the window closed: the program may end.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // PlaylistListener
+    void OnEntryOpened(int32_t index, bool ok) override;
+    void OnRefresh() override;
+    void OnPlayEntry() override;
+    void OnBusy(bool busy) override;
+    void OnRowsCleared() override;
+
+    void BuildMenus();
+    void BuildAccelerators();
+    QAction* CommandAction(const QString& text, int id, const QKeySequence& keys = {});
+    void BuildTimers();
+    void BuildTray();
+    void ApplyDisplayMode();
+    void ReloadSkin();
+    void ApplySkinColors();
+    void UpdateChecks();
+    void OnState(int state, bool error);
+    void OnLevels(int left, int right);
+    void OnStreamTitle();
+    void OnPositionTimer();
+    void OnVolumeTimer();
+    void OnStreamTimer();
+    void MinimiseToTray();
+    void RedrawDisplay();
+    int SelectedRow() const;
+    // The pane's row menu (the commands that act on the selected rows).
+    void ShowRowMenu(QPoint globalPos, int selectedCount);
+    void Trace(const QString& line) const;
+
+    PlayerBridge& bridge_;
+    std::unique_ptr<SkinDefinition> skin_;
+    std::unique_ptr<BridgeDisplayModel> model_;
+    QWidget* client_ = nullptr;
+    PlayerDisplay* display_ = nullptr;
+    PlaylistPane* pane_ = nullptr;
+    QWidget* mainPane_ = nullptr;
+    QWidget* comparisonPane_ = nullptr;
+    ContentLayout layout_;
+    ScreenMetrics skinScreen_{0, 0, 0, 0};
+
+    std::map<int, QAction*> actions_;
+    QActionGroup* repeatGroup_ = nullptr;
+    QActionGroup* modeGroup_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    std::unique_ptr<QMenu> trayMenu_;
+    std::map<int, QAction*> trayActions_;
+
+    QTimer* positionTimer_ = nullptr;   // 1: 333 ms
+    QTimer* volumeTimer_ = nullptr;     // 4: 2000 ms
+    QTimer* streamTimer_ = nullptr;     // 7: 250 ms while a stream prepares
+
+    bool trace_ = false;
+    bool exitAfterFirstPaint_ = false;
+    bool painted_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace tl

@@ -1,0 +1,118 @@
+#pragma once
+// The one object through which the window reaches the player core. It owns the core (engine,
+// settings, lyrics, playlist) and turns the engine's events into Qt signals on the window's
+// thread: the core's queue wakes the bridge with a posted event, so the decode thread never waits
+// for the window, and the bridge takes every queued event, lets the core act on it first (a
+// finished track moves the playlist on) and then tells the window.
+//
+// A Stop the window orders drops the engine's state events still queued (the core does that), so
+// the stopped decode thread's last Stopped is never taken for a finished track.
+//
+// User-interface thread only, except for the wake-up the engine's threads post.
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tl {
+
+class Playlist;
+class PlaylistListenerFanout;
+
+class PlayerBridge : public QObject {
+    Q_OBJECT
+public:
+    // audioChoice: "alsa", "null" or "wav:PATH[,fast]"; empty lets TUNELUME_AUDIO decide.
+    explicit PlayerBridge(const std::string& audioChoice = {}, QObject* parent = nullptr);
+    ~PlayerBridge() override;
+
+    // Reads the registry file and hands the engine its settings.
+    void LoadSettings();
+    // With paths: the playlist is replaced by them and playback starts. Without: the default
+    // playlist and the resume point.
+    void Start(const QStringList& paths);
+    // The same with the paths as the command line gave them (names that are not valid text in the
+    // locale survive byte for byte).
+    void Start(const std::vector<std::u16string>& paths);
+    // A second start's paths: the playlist is replaced and the current entry plays.
+    void HandOff(const QStringList& paths);
+    // The exit steps: resume values, the player stopped and closed, the default playlist and every
+    // setting saved. Runs once.
+    void Exit();
+    bool Exited() const;
+
+    // Runs a command id; selectedRow is the pane's selection or -1. False for unknown ids.
+    bool ExecuteCommand(int id, int selectedRow = -1);
+
+    // --- what is playing (0 Stopped, 1 Playing, 2 Paused, 3 Preparing)
+    int State() const;
+    qint64 PositionMs();
+    qint64 DurationMs();
+    bool Seek(qint64 ms);
+    struct Format {
+        int version = 0, layer = 0, channels = 0, sampleRate = 0, kbps = 0;
+        qint64 durationMs = 0;
+    };
+    // The engine's format of the open track.
+    Format EngineFormat();
+    // The current entry's format record, as the playlist keeps it (zeros without one).
+    Format CurrentFormat() const;
+    int CurrentIndex() const;
+    int Count() const;
+    QString EntryText(int index);
+    QString CurrentText();
+    bool CurrentIsUrl() const;
+    // The last stream title the engine posted (empty when none came since the last open).
+    QString StreamTitle() const;
+    // 0 none, 2 connecting, 3 buffering, 4 streaming; the engine plays files only so far.
+    int StreamPhase() const;
+    // Pre-buffer fill, 0 to 100, while buffering.
+    int StreamBufferPercent() const;
+    // True from a successful Play until the player stops it or its Stopped event is handled.
+    bool Running() const;
+
+    // --- volume: left in the low 16 bits, right in the high ones; 65535 is unity.
+    quint32 Volume();
+    void SetVolume(quint32 volume);
+
+    // --- the playlist (toolkit-free); every view follows it through the fan-out listener.
+    Playlist& List();
+    PlaylistListenerFanout& Listeners();
+
+    // --- the settings the window reads and writes
+    int UiScale() const;
+    int ShowMode() const;
+    void SetShowMode(int mode);
+    QString SkinFile() const;
+    bool TrayIcon() const;
+    QPoint WindowPosition() const;
+    void SetWindowPosition(QPoint at);
+    bool TimeReverse() const;
+    void SetTimeReverse(bool on);
+    bool DrawPeek() const;
+    // Also switches the engine's level metering.
+    void SetDrawPeek(bool on);
+    bool ScrollTitle() const;
+    int Repeat() const;
+    bool Shuffle() const;
+
+Q_SIGNALS:
+    void stateChanged(int state, bool error);
+    void levels(int left, int right);
+    void streamTitleChanged();
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    void TakeEvents();
+
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace tl

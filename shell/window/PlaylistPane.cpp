@@ -1,0 +1,246 @@
+#include "shell/window/PlaylistPane.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "playlist/Playlist.h"
+#include "shell/window/PlaylistModel.h"
+#include "skin/Skin.h"
+
+namespace tl {
+
+PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* parent)
+    : QListView(parent), list_(list), skin_(skin), model_(new PlaylistModel(list, this)) {
+    setModel(model_);
+    model_->SetSelectionModel(selectionModel());
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setAutoScroll(false);   // the drag scrolls by its own bands
+    setUniformItemSizes(true);
+    setWrapping(false);
+    // One column as wide as the pane: long names end in "..." instead of running off the edge.
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFrameShape(QFrame::Box);
+
+    holdTimer_.setSingleShot(true);
+    holdTimer_.setInterval(kHoldMs);
+    connect(&holdTimer_, &QTimer::timeout, this, [this] {
+        if (pressRow_ < 0 || dragging_) return;
+        pressRow_ = -1;   // the press became a menu request, not a drag
+        Q_EMIT contextMenuRequested(viewport()->mapToGlobal(pressPos_), SelectedRow() >= 0 ? 1 : 0);
+    });
+    bandTimer_.setInterval(kBandRepeatMs);
+    connect(&bandTimer_, &QTimer::timeout, this, [this] {
+        if (dragging_ && bandDirection_ != 0) BandStep(bandDirection_);
+        else bandTimer_.stop();
+    });
+
+    connect(model_, &PlaylistModel::entryOpened, this, [this] { SelectCurrent(); });
+    connect(model_, &PlaylistModel::rowsReordered, this, [this] {
+        const int row = SelectedRow();
+        if (row >= 0) scrollTo(model_->index(row));
+    });
+    ApplySkinColors();
+    SelectCurrent();
+}
+
+PlaylistPane::~PlaylistPane() = default;
+
+void PlaylistPane::ApplySkinColors() {
+    const QColor back = QColor::fromRgb(skin_.SecondColor(SkinColor2::PlaylistBack));
+    const QColor text = QColor::fromRgb(skin_.SecondColor(SkinColor2::PlaylistText));
+    QPalette p = palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Base, back);
+        p.setColor(g, QPalette::Window, back);
+        p.setColor(g, QPalette::AlternateBase, back);
+        p.setColor(g, QPalette::Text, text);
+        p.setColor(g, QPalette::WindowText, text);
+    }
+    // The selected row is the skin's two colours swapped, so it reads on any skin and looks the
+    // same whether or not the pane has the focus.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Highlight, text);
+        p.setColor(g, QPalette::HighlightedText, back);
+    }
+    setPalette(p);
+    viewport()->update();
+}
+
+int PlaylistPane::SelectedRow() const {
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList{};
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void PlaylistPane::SelectRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const QModelIndex i = model_->index(row);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    scrollTo(i);
+}
+
+void PlaylistPane::SelectCurrent() { SelectRow(list_.CurrentIndex()); }
+
+// --- row commands
+
+void PlaylistPane::DeleteSelected() {
+    const int row = SelectedRow();
+    if (row < 0) return;
+    list_.ExecuteCommand(kCmdDelete, row);
+    // The row that took the focus (the one that moved up into the gap) becomes the selected one.
+    if (SelectedRow() < 0 && currentIndex().isValid()) SelectRow(currentIndex().row());
+}
+
+void PlaylistPane::MoveSelectedUp() {
+    const int row = SelectedRow();
+    if (row <= 0) return;
+    list_.ExecuteCommand(kCmdUp, row);
+    SelectRow(row - 1);
+}
+
+void PlaylistPane::MoveSelectedDown() {
+    const int row = SelectedRow();
+    if (row < 0 || row >= model_->rowCount() - 1) return;
+    list_.ExecuteCommand(kCmdDown, row);
+    SelectRow(row + 1);
+}
+
+void PlaylistPane::DeleteAll() { list_.ExecuteCommand(kCmdDeleteAll, -1); }
+
+// --- keys
+
+void PlaylistPane::keyPressEvent(QKeyEvent* event) {
+    const int n = model_->rowCount();
+    const int row = SelectedRow();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier) {
+        Q_EMIT closeRequested();
+    } else if (plain && event->key() == Qt::Key_Down && n > 1 && row >= 0) {
+        if (row == n - 1) SelectRow(0);
+        else {
+            scrollTo(model_->index(std::min(n - 1, row + 2)));   // keep a row of what comes next in view
+            QListView::keyPressEvent(event);
+        }
+    } else if (plain && event->key() == Qt::Key_Up && n > 1 && row >= 0) {
+        if (row == 0) SelectRow(n - 1);
+        else {
+            scrollTo(model_->index(std::max(0, row - 2)));
+            QListView::keyPressEvent(event);
+        }
+    } else if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (row >= 0) list_.PlayEntry(row);
+    } else if (plain && event->key() == Qt::Key_Delete) {
+        DeleteSelected();
+    } else {
+        QListView::keyPressEvent(event);
+    }
+    Q_EMIT keyActivity();
+}
+
+// --- mouse: play, drag, menu
+
+void PlaylistPane::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QListView::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid()) list_.PlayEntry(i.row());
+}
+
+void PlaylistPane::mousePressEvent(QMouseEvent* event) {
+    QListView::mousePressEvent(event);   // selects the row pressed on
+    if (event->button() != Qt::LeftButton) return;
+    pressPos_ = event->position().toPoint();
+    const QModelIndex i = indexAt(pressPos_);
+    pressRow_ = i.isValid() ? i.row() : -1;
+    if (pressRow_ >= 0) holdTimer_.start();
+}
+
+void PlaylistPane::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (dragging_) {
+        DragTo(pos);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QListView::mouseMoveEvent(event);
+        return;
+    }
+    if (pressRow_ < 0 || (pos - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
+    holdTimer_.stop();
+    dragging_ = true;
+    dragIndex_ = pressRow_;
+    pressRow_ = -1;
+    SelectRow(dragIndex_);
+    DragTo(pos);
+}
+
+void PlaylistPane::mouseReleaseEvent(QMouseEvent* event) {
+    holdTimer_.stop();
+    pressRow_ = -1;
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        EndDrag();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+int PlaylistPane::RowHeight() const {
+    const int h = model_->rowCount() > 0 ? sizeHintForRow(0) : -1;
+    return h > 0 ? h : fontMetrics().height();
+}
+
+void PlaylistPane::DragTo(QPoint pos) {
+    const int r = RowHeight();
+    const int direction = pos.y() < r ? -1 : pos.y() > viewport()->height() - r ? 1 : 0;
+    if (direction != 0) {
+        BandStep(direction);
+        bandDirection_ = direction;
+        if (!bandTimer_.isActive()) bandTimer_.start();
+        return;
+    }
+    bandDirection_ = 0;
+    bandTimer_.stop();
+    const QModelIndex under = indexAt(pos);
+    if (!under.isValid()) return;
+    const int target = under.row();
+    while (dragIndex_ < target && list_.MoveEntryDown(dragIndex_)) ++dragIndex_;
+    while (dragIndex_ > target && list_.MoveEntryUp(dragIndex_)) --dragIndex_;
+}
+
+void PlaylistPane::BandStep(int direction) {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + direction * RowHeight());
+    if (direction < 0 && dragIndex_ > 0 && list_.MoveEntryUp(dragIndex_)) --dragIndex_;
+    if (direction > 0 && dragIndex_ < model_->rowCount() - 1 && list_.MoveEntryDown(dragIndex_)) ++dragIndex_;
+}
+
+void PlaylistPane::EndDrag() {
+    dragging_ = false;
+    setState(QAbstractItemView::NoState);   // the view's own release handling was skipped
+    bandDirection_ = 0;
+    bandTimer_.stop();
+    if (dragIndex_ >= 0 && dragIndex_ < model_->rowCount()) scrollTo(model_->index(dragIndex_));
+    dragIndex_ = -1;
+}
+
+void PlaylistPane::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const int row = SelectedRow();
+        const QRect r = row >= 0 ? visualRect(model_->index(row)) : QRect();
+        at = viewport()->mapToGlobal(r.isValid() ? r.center() : QPoint(0, 0));
+    }
+    Q_EMIT contextMenuRequested(at, SelectedRow() >= 0 ? 1 : 0);
+    event->accept();
+}
+
+}  // namespace tl

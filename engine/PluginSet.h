@@ -46,7 +46,8 @@ public:
         bool ownEqualizer = false;
     };
     // openStream of each stream plug-in in order with the first bytes; the first that accepts
-    // becomes the stream plug-in.
+    // with a format an output can take (1 to 8 channels, a sample rate) becomes the stream
+    // plug-in. The offered bytes are its own: they are not handed to DecodeStream again.
     virtual std::optional<StreamOffer> OpenStream(std::span<const uint8_t> first) = 0;
     // decodeStream of the stream plug-in: consumes from `in` (consumed <= in.size()), writes PCM
     // to `out` (recorded <= out.size()). 0 more, 1 end, -1 error (also without a stream plug-in).

@@ -35,6 +35,7 @@ bool StreamSource::OpenUrl(const std::u16string& url) {
 
 void StreamSource::Close() {
     stream_.Reset();
+    EndPlugin();
     ogg_.reset();
     content_ = Content::kNone;
     first_.clear();
@@ -62,6 +63,7 @@ bool StreamSource::BeforeOutput() {
         return true;
     }
     if (!oggFirst && BeginOgg(first_)) return true;
+    if (BeginPlugin(first_)) return true;
     client_.SetStreamError(got == 0 ? "the stream ended before any audio came"
                                     : "the stream's content is not a format the player knows");
     return false;
@@ -159,6 +161,7 @@ std::optional<RunResult> StreamSource::KeepFed() {
 RunResult StreamSource::Run() {
     if (content_ == Content::kMpeg) return RunMpeg();
     if (content_ == Content::kOgg) return RunOgg();
+    if (content_ == Content::kPlugin) return RunPlugin();
     return kRunError;
 }
 
@@ -236,6 +239,7 @@ void StreamSource::ReleaseRun() {
     stream_.Stop();
     client_.SetStreamPhase(kPhaseUrlAccepted);
     holder_.Release();
+    EndPlugin();
     ogg_.reset();
     content_ = Content::kNone;
     first_.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // Internet radio as a source of the engine: the address is taken at open; each playback
-// connects, looks at the first 4096 bytes to choose the decoder (MPEG audio or Ogg Vorbis), waits for the prebuffer and then feeds the decoder from the stream
-// client's blocks. When the device runs dry it re-buffers: a station that sent station headers is
+// connects, looks at the first 4096 bytes to choose the decoder (MPEG audio, Ogg Vorbis, or else
+// the first decoder plug-in that takes the stream), waits for the prebuffer and then feeds the
+// decoder from the stream client's blocks. When the device runs dry it re-buffers: a station that sent station headers is
 // connected again, any other is waited for on the same connection; both through Preparing and
 // back. Streams cannot be paused or sought.
 //
@@ -42,7 +43,7 @@ public:
     void SetEqualizer(const EqualizerSettings& s) { holder_.SetEqualizer(s); }
 
 private:
-    enum class Content { kNone, kMpeg, kOgg };
+    enum class Content { kNone, kMpeg, kOgg, kPlugin };
     enum class Prebuffer { kReady, kStopped, kFailed };
 
     Prebuffer WaitForPrebuffer();
@@ -56,6 +57,11 @@ private:
     // A fresh Ogg decoder over bytes (the first of a connection); false when they start no Ogg
     // Vorbis stream.
     bool BeginOgg(std::span<const uint8_t> bytes);
+    // The bytes offered to the stream plug-ins (StreamPluginContent.cpp); false when none takes
+    // them, or, on a new connection, when the taker reports another format than before.
+    bool BeginPlugin(std::span<const uint8_t> bytes);
+    RunResult RunPlugin();
+    void EndPlugin();
 
     DecoderClient& client_;
     StreamClient& stream_;

@@ -127,7 +127,9 @@ typedef struct DecoderPlugin {
     int32_t (*close)(void);                                       /* 17: forget the open file */
     int32_t (*getStreamTags)(TrackTagInfo* tags);                 /* 18: tags of the open file */
     int32_t (*getFileTags)(const char16_t* path, TrackTagInfo* tags);  /* 19: nonzero: filled */
-    /* 20: nonzero when the plug-in takes the stream starting with these bytes. */
+    /* 20: nonzero when the plug-in takes the stream starting with these bytes. They are not
+     * handed to decodeStream again: a plug-in keeps what it needs of them. The player's output
+     * runs at 16 bits per sample for streams, whatever bitsPerSample says. */
     int32_t (*openStream)(const uint8_t* bytes, int32_t count, PluginFormat* format);
     /* 21: consumes from bytes (sets *consumed), writes PCM to out; 0 more, 1 end, -1 error. */
     int32_t (*decodeStream)(const uint8_t* bytes, int32_t count, int32_t* consumed,

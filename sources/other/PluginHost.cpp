@@ -59,6 +59,12 @@ std::optional<PluginSet::StreamOffer> PluginHost::OpenStream(std::span<const uin
         if (!lib.Has(PLUGIN_STREAM)) continue;
         PluginFormat f{};
         if (!lib.Table().openStream(first.data(), count, &f)) continue;
+        // A format no output can take would only fail once the device opens: the next plug-in
+        // gets the bytes instead.
+        if (f.channels < 1 || f.channels > 8 || f.sampleRate < 1 || f.sampleRate > 768000) {
+            lib.Table().closeStream();
+            continue;
+        }
         streamPlugin_ = static_cast<int>(i);
         StreamOffer offer;
         offer.format.channels = f.channels;

@@ -19,6 +19,9 @@
 //   position     seek(-1) returns this (default: the frames decoded, in ms)
 //   title, artist   tags (getFileTags and getStreamTags fill them when set)
 //   streamBits   bits openStream reports (it accepts bytes starting with "TLST")
+//   streamExact  decodeStream copies the input to the output as PCM and reports what it did
+//                (without it, it claims 100 bytes more of each than it had)
+//   streamFailAfter  decodeStream returns -1 once this many calls succeeded
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +52,8 @@ struct Settings {
     int32_t position = 0;
     std::string title, artist;
     int32_t streamBits = 16;
+    bool streamExact = false;
+    long streamFailAfter = -1;
 };
 
 std::mutex g_lock;
@@ -56,6 +61,7 @@ Settings g_settings;
 std::string g_base;           // the library's path without ".so"
 long long g_framePos = 0;     // next frame decode writes
 long g_decodes = 0;
+long g_streamDecodes = 0;
 bool g_open = false;
 
 std::string Narrow(const char16_t* s) {
@@ -133,6 +139,8 @@ void LoadSettings() {
         else if (k == "title") s.title = v;
         else if (k == "artist") s.artist = v;
         else if (k == "streamBits") s.streamBits = static_cast<int32_t>(n);
+        else if (k == "streamExact") s.streamExact = n != 0;
+        else if (k == "streamFailAfter") s.streamFailAfter = static_cast<long>(n);
     }
     std::fclose(f);
 }
@@ -291,6 +299,7 @@ int32_t OpenStream(const uint8_t* bytes, int32_t count, PluginFormat* f) {
     f->sampleRate = g_settings.rate;
     f->bitsPerSample = g_settings.streamBits;
     f->bitrateKbps = g_settings.kbps;
+    g_streamDecodes = 0;
     return 1;
 }
 
@@ -299,8 +308,18 @@ int32_t OpenStream(const uint8_t* bytes, int32_t count, PluginFormat* f) {
 int32_t DecodeStream(const uint8_t* bytes, int32_t count, int32_t* consumed, PluginWaveHeader* h) {
     std::lock_guard<std::mutex> g(g_lock);
     Log("decodeStream " + std::to_string(count));
-    const uint32_t n = static_cast<uint32_t>(count) < h->length ? static_cast<uint32_t>(count) : h->length;
+    if (g_settings.streamFailAfter >= 0 && g_streamDecodes >= g_settings.streamFailAfter) return -1;
+    ++g_streamDecodes;
+    uint32_t n = static_cast<uint32_t>(count) < h->length ? static_cast<uint32_t>(count) : h->length;
+    // Whole 16-bit frames only, as a real decoder delivers them.
+    const uint32_t frame = static_cast<uint32_t>(g_settings.channels > 0 ? g_settings.channels : 1) * 2;
+    if (g_settings.streamExact) n -= n % frame;
     if (n > 0) std::memcpy(h->data, bytes, n);   // an empty call may come with no bytes at all
+    if (g_settings.streamExact) {
+        *consumed = static_cast<int32_t>(n);
+        h->recorded = n;
+        return 0;
+    }
     *consumed = count + 100;
     h->recorded = h->length + 100;
     return count == 0 ? 1 : 0;

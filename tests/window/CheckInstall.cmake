@@ -11,6 +11,10 @@ foreach(f bin/cadenzo share/applications/cadenzo.desktop share/icons/hicolor/48x
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+# A decoder plug-in the build made goes beside the program, the one folder it is loaded from.
+if(EXISTS ${BUILD_DIR}/bin/liborrindec.so AND NOT EXISTS ${PREFIX}/bin/liborrindec.so)
+  message(FATAL_ERROR "not installed beside the program: liborrindec.so")
+endif()
 file(READ ${PREFIX}/share/applications/cadenzo.desktop entry)
 foreach(needed "Exec=cadenzo %F" "Icon=tunelume" "audio/mpeg;" "audio/ogg;" "audio/x-wav;" "audio/x-mpegurl;"
                "audio/x-scpls;")

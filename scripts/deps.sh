@@ -8,6 +8,8 @@ pkgs=(
   build-essential cmake ninja-build pkg-config git
   # audio and codecs
   libmad0-dev libvorbisidec-dev libasound2-dev libavcodec-dev libavutil-dev
+  # the FLAC, Opus and AAC plug-in
+  libavformat-dev libswresample-dev
   # network
   libcurl4-openssl-dev libssl-dev
   # user interface

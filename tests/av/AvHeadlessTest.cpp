@@ -103,7 +103,10 @@ TEST_F(AvHeadless, AFolderBringsInTheNewFileTypesAndADamagedFileIsSkipped) {
     EXPECT_TRUE(Has(r, "Track 1: 1 mono")) << r.errors;
     EXPECT_TRUE(Has(r, "Track 3: 3 mono")) << r.errors;
     EXPECT_NE(r.errors.find("2 broken.opus"), std::string::npos) << r.errors;
-    EXPECT_EQ(CountPrefix(r.lines, "Format: 0 0 1 22050 "), 2u);
+    EXPECT_FALSE(Has(r, "Format: 0 0 0 0 0 0"));
+    // Both good files played; the broken one never started (the list ends re-opening entry 1).
+    EXPECT_EQ(CountPrefix(r.lines, "State: Playing"), 2u);
+    EXPECT_GE(CountPrefix(r.lines, "Format: 0 0 1 22050 "), 2u);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ namespace {
 // Failures in a row (unreadable packets, frames that do not decode) after which a file is given
 // up: a damaged stretch is skipped, a file of nothing but damage is not read to its end.
 constexpr int kMaxErrors = 100;
+// Timestamps of a damaged file can say anything: positions are kept to a range where sums of
+// them cannot overflow (2^50 samples is centuries of sound).
+constexpr int64_t kFarSamples = int64_t(1) << 50;
 // What a decoder needs before a seek target to sound right there: AAC's overlapped transform, and
 // the 80 ms Opus recommends. FLAC and ALAC frames stand alone.
 int64_t PrerollSamples(AVCodecID id, int rate) {
@@ -145,8 +148,11 @@ bool AvDecoder::Convert(AVFrame* f) {
             origin_ = ts;
             haveOrigin_ = true;
         }
-        start = av_rescale_q(ts - origin_, input_->Context()->streams[stream_]->time_base,
-                             AVRational{1, info_.sampleRate});
+        int64_t delta = 0;
+        if (!__builtin_sub_overflow(ts, origin_, &delta))
+            start = std::clamp<int64_t>(av_rescale_q(delta, input_->Context()->streams[stream_]->time_base,
+                                                     AVRational{1, info_.sampleRate}),
+                                        -kFarSamples, kFarSamples);
     }
     haveOrigin_ = true;
     placeByTimestamp_ = false;
@@ -247,7 +253,8 @@ int64_t AvDecoder::Seek(int64_t ms) {
     const int64_t from = target - prerollSamples_;
     AVFormatContext* fmt = input_->Context();
     const AVStream* st = fmt->streams[stream_];
-    const int64_t ts = origin_ + av_rescale_q(from, AVRational{1, rate}, st->time_base);
+    int64_t ts = 0;
+    if (__builtin_add_overflow(origin_, av_rescale_q(from, AVRational{1, rate}, st->time_base), &ts)) return -1;
     if (av_seek_frame(fmt, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0 && av_seek_frame(fmt, stream_, ts, 0) < 0)
         return -1;
     // A new decoder rather than a flushed one: AAC's keeps some state through a flush, and the

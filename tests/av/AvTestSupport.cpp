@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 

@@ -14,9 +14,8 @@ namespace tl::test {
 
 const std::string& AvFixtureDir() {
     static const std::string dir = [] {
-        const std::string d = ProcessTempDir().Path("av-fixtures");
-        const std::string cmd = std::string("bash '") + AV_FIXTURE_SCRIPT + "' '" + d + "'";
-        if (std::system(cmd.c_str()) != 0) throw std::runtime_error("cannot make the test files: " + cmd);
+        const std::string d = AV_FIXTURE_DIR;
+        if (!std::filesystem::exists(d + "/made")) throw std::runtime_error("the test files are missing: " + d);
         return d;
     }();
     return dir;

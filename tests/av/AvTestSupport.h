@@ -1,7 +1,7 @@
 #pragma once
-// What the plug-in's tests share: the files made once per test process by make-av-fixtures.sh
-// (with ffmpeg's own decode of each as the reference), the built plug-in loaded as the player
-// loads it, and decoding a whole file through its table.
+// What the plug-in's tests share: the files make-av-fixtures.sh made at build time (with
+// ffmpeg's own decode of each as the reference), the built plug-in loaded as the player loads
+// it, and decoding a whole file through its table.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 
 namespace tl::test {
 
-// The folder holding the files; made on first use (the test fails at once when ffmpeg is missing).
+// The folder holding the files (the test fails at once when they are missing).
 const std::string& AvFixtureDir();
 std::string AvFixture(const std::string& name);
 // ffmpeg's decode of a fixture: interleaved 16-bit samples.

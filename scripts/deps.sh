@@ -7,7 +7,9 @@ pkgs=(
   # build
   build-essential cmake ninja-build pkg-config git
   # audio and codecs
-  libmad0-dev libvorbisidec-dev libasound2-dev libavcodec-dev libavutil-dev libavformat-dev
+  libmad0-dev libvorbisidec-dev libasound2-dev libavcodec-dev libavutil-dev
+  # the FLAC, Opus and AAC plug-in
+  libavformat-dev libswresample-dev
   # network
   libcurl4-openssl-dev libssl-dev
   # JSON answers of the lyrics download

@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,10 +25,12 @@
 #include "playlist/PlaylistListenerFanout.h"
 #include "shell/Commands.h"
 #include "shell/window/BridgeDisplayModel.h"
+#include "shell/window/MprisService.h"
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/PlaylistModel.h"
 #include "shell/window/PlaylistPane.h"
 #include "shell/window/WindowCommands.h"
+#include "shell/window/WindowPower.h"
 #include "skin/PlayerDisplay.h"
 #include "skin/Skin.h"
 
@@ -99,6 +102,7 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     BuildMenus();
     BuildAccelerators();
     BuildTimers();
+    BuildSessionServices();
 
     const QSize client = StartingClientSize();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -252,6 +256,7 @@ void MainWindow::ShowRowMenu(QPoint globalPos, int selectedCount) {
 }
 
 void MainWindow::RunCommand(int id) {
+    if (power_ && power_->RunCommand(id)) return;
     switch (id) {
     case kCmdExit:
         close();
@@ -388,6 +393,19 @@ void MainWindow::BuildTimers() {
     streamTimer_ = new QTimer(this);
     streamTimer_->setInterval(kStreamPeriodMs);
     connect(streamTimer_, &QTimer::timeout, this, &MainWindow::OnStreamTimer);
+}
+
+void MainWindow::BuildSessionServices() {
+    // Without a session bus both stay quiet: no desktop controls, no inhibit, the display's
+    // countdown still runs.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    mpris_ = new MprisService(bridge_, {[this] { Restore(); }, [this] { close(); }}, bus, this);
+    WindowPower::Parts parts;
+    parts.repaintAll = [this] {
+        RedrawDisplay();
+        for (QWidget* w : {PlaylistPaneWidget(), mainPane_, comparisonPane_}) w->update();
+    };
+    power_ = new WindowPower(bridge_, *this, bus, std::move(parts), this);
 }
 
 void MainWindow::OnPositionTimer() { display_->RefreshPosition(); }
@@ -562,6 +580,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     volumeTimer_->stop();
     streamTimer_->stop();
     if (tray_) tray_->hide();
+    if (power_) power_->Release();
     // Where the window stood when it was last shown normally.
     bridge_.SetWindowPosition(pos());
     bridge_.Exit();

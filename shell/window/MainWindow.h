@@ -30,10 +30,12 @@ class QTimer;
 namespace tl {
 
 class BridgeDisplayModel;
+class MprisService;
 class PlayerBridge;
 class PlayerDisplay;
 class PlaylistPane;
 class SkinDefinition;
+class WindowPower;
 
 class MainWindow : public QMainWindow, private PlaylistListener {
     Q_OBJECT
@@ -63,6 +65,9 @@ public:
     QWidget* ComparisonPane() const { return comparisonPane_; }
     QWidget* Display() const;
     QSystemTrayIcon* Tray() const { return tray_; }
+    // The player on the session bus, and the screen and display power while it plays.
+    MprisService* Mpris() const { return mpris_; }
+    WindowPower* Power() const { return power_; }
 
 Q_SIGNALS:
     // The exit steps ran and the window closed: the program may end.
@@ -87,6 +92,7 @@ private:
     void BuildAccelerators();
     QAction* CommandAction(const QString& text, int id, const QKeySequence& keys = {});
     void BuildTimers();
+    void BuildSessionServices();
     void BuildTray();
     void ApplyDisplayMode();
     void ReloadSkin();
@@ -126,6 +132,9 @@ private:
     QTimer* positionTimer_ = nullptr;   // 1: 333 ms
     QTimer* volumeTimer_ = nullptr;     // 4: 2000 ms
     QTimer* streamTimer_ = nullptr;     // 7: 250 ms while a stream prepares
+
+    MprisService* mpris_ = nullptr;
+    WindowPower* power_ = nullptr;
 
     bool trace_ = false;
     bool exitAfterFirstPaint_ = false;

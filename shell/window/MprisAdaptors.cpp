@@ -1,17 +1,12 @@
 #include "shell/window/MprisAdaptors.h"
 
 #include <QUrl>
+#include <algorithm>
 
 #include "playlist/Playlist.h"
 #include "shell/window/MprisService.h"
 
 namespace tl {
-
-namespace {
-
-constexpr int kStopped = 0, kPlaying = 1, kPaused = 2;
-
-}  // namespace
 
 // --- org.mpris.MediaPlayer2
 

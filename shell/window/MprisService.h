@@ -11,6 +11,7 @@
 // User-interface thread only.
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusObjectPath>
 #include <QObject>
 #include <QTimer>
 #include <QVariantMap>

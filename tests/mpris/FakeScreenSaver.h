@@ -20,6 +20,7 @@ public:
     }
     // Gone from the bus, and with it every request (as a screen saver that exits).
     void Stop() {
+        if (!connection_.isConnected()) return;
         connection_.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
         connection_.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
         held.clear();

@@ -158,8 +158,8 @@ TEST_F(MprisTest, RootInterfaceDescribesThePlayerAndRaisesAndQuits) {
     const QStringList schemes = Get(kRoot, QStringLiteral("SupportedUriSchemes")).toStringList();
     EXPECT_TRUE(schemes.contains("file") && schemes.contains("http") && schemes.contains("https"));
     const QStringList mimes = Get(kRoot, QStringLiteral("SupportedMimeTypes")).toStringList();
-    EXPECT_FALSE(mimes.isEmpty());
-    for (const QString& m : mimes) EXPECT_TRUE(m.startsWith("audio/")) << m.toStdString();
+    EXPECT_TRUE(mimes.contains("audio/mpeg")) << mimes.join(' ').toStdString();
+    EXPECT_TRUE(mimes.contains("audio/x-wav")) << mimes.join(' ').toStdString();
 
     EXPECT_EQ(Call(kRoot, QStringLiteral("Raise")).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(raised_, 1);
@@ -280,11 +280,15 @@ TEST_F(MprisTest, SeekingMovesThePositionAndSaysSo) {
     Player(QStringLiteral("Seek"), {qlonglong(2000000)});
     ASSERT_TRUE(test::WaitFor([&] { return seeks_.heard.size() > heard; }));
     EXPECT_NEAR(bridge_->PositionMs(), 6000, 300);
+    heard = seeks_.heard.size();
     Player(QStringLiteral("Seek"), {qlonglong(-3000000)});
     EXPECT_TRUE(test::WaitFor([&] { return std::abs(bridge_->PositionMs() - 3000) < 300; }));
+    ASSERT_TRUE(test::WaitFor([&] { return seeks_.heard.size() > heard; }));
     // Before the start: the start.
+    heard = seeks_.heard.size();
     Player(QStringLiteral("Seek"), {qlonglong(-60000000)});
     EXPECT_TRUE(test::WaitFor([&] { return bridge_->PositionMs() < 300; }));
+    ASSERT_TRUE(test::WaitFor([&] { return seeks_.heard.size() > heard; }));
 
     // A position for another track, or outside this one, is ignored.
     heard = seeks_.heard.size();

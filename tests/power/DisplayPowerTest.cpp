@@ -49,7 +49,8 @@ public:
     // of the check that turned the display off, if one did.
     std::optional<uint32_t> RunUntil(uint32_t t) {
         std::optional<uint32_t> off;
-        while (nextCheck <= t) {
+        // Compared as a difference: the tick count may wrap.
+        while (static_cast<int32_t>(t - nextCheck) >= 0) {
             now = nextCheck;
             if (control.AutoOffCheck(settings, active, state) && !off) off = now;
             nextCheck += kCheckMs;

@@ -44,6 +44,8 @@ protected:
         bus_ = new test::PrivateBus();
         // The window finds the bus where a desktop session puts it.
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->Address().toUtf8());
+        // Widgets without a display, whatever the environment of the run.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "window_power_test";
         static char* argv[] = {name, nullptr};

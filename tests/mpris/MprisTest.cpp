@@ -40,7 +40,8 @@ protected:
         test::WriteToneWav(folder_->Path("long.wav"), 9000);
         test::WriteToneWav(folder_->Path("b.wav"), 9000);
         test::WriteToneWav(folder_->Path("c.wav"), 500);
-        folder_->File("long.lrc", "[ar:Nobody]\n[00:00.50]First line\n[00:01.00]Second line\n[00:02.00]First line\n");
+        // Written out of order, with a line sung twice under two time tags.
+        folder_->File("long.lrc", "[ar:Nobody]\n[00:03.00]Last line\n[00:00.50][00:02.00]Chorus\n[00:01.00]Verse\n");
     }
     static void TearDownTestSuite() {
         delete folder_;
@@ -246,7 +247,7 @@ TEST_F(MprisTest, MetadataDescribesTheTrackAndCarriesItsLyrics) {
     EXPECT_EQ(m.value("xesam:url").toString(), MusicUrl("long.wav"));
     EXPECT_EQ(m.value("xesam:title").toString(), QStringLiteral("long"));
     EXPECT_NEAR(m.value("mpris:length").toLongLong(), 9000000, 100000);
-    EXPECT_EQ(m.value("xesam:asText").toString(), QStringLiteral("First line\nSecond line\nFirst line"));
+    EXPECT_EQ(m.value("xesam:asText").toString().toStdString(), "Chorus\nVerse\nChorus\nLast line");
     const QString firstId = TrackIdOf(m);
     EXPECT_TRUE(firstId.startsWith("/org/mpris/MediaPlayer2/")) << firstId.toStdString();
     EXPECT_NE(firstId, QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));

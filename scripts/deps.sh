@@ -16,6 +16,8 @@ pkgs=(
   nlohmann-json3-dev
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the display's power (DPMS)
+  libx11-dev libxext-dev
   # decoder plug-in
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav

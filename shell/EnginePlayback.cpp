@@ -38,7 +38,11 @@ void EnginePlayback::Stop() {
 }
 
 void EnginePlayback::Pause() { engine_.Pause(); }
-bool EnginePlayback::Seek(int64_t ms) { return engine_.Seek(ms); }
+bool EnginePlayback::Seek(int64_t ms) {
+    const bool ok = engine_.Seek(ms);
+    if (ok && seeked_) seeked_();
+    return ok;
+}
 int64_t EnginePlayback::GetPosition() { return engine_.GetPosition(); }
 PlayState EnginePlayback::GetState() { return engine_.GetState(); }
 void EnginePlayback::GetFormatInfo(TrackFormatInfo& out) { engine_.GetFormatInfo(out); }

@@ -4,6 +4,8 @@
 // stopped decode thread's last message is not taken for a finished track.
 //
 // User-interface thread only (the thread that takes the engine's messages from the sink).
+#include <functional>
+
 #include "engine/PlayerEngine.h"
 #include "playlist/PlaylistPorts.h"
 #include "settings/SettingsStore.h"
@@ -36,6 +38,9 @@ public:
     // while it holds, a state message is still to come.
     bool Running() const { return running_; }
     void StoppedMessageTaken() { running_ = false; }
+    // Told after each seek the engine accepted, whoever asked for it (a desktop widget shows the
+    // jump instead of guessing it from the clock).
+    void SetSeekObserver(std::function<void()> seeked) { seeked_ = std::move(seeked); }
 
 private:
     // After the player stopped or closed the engine itself: no state message is to come.
@@ -45,6 +50,7 @@ private:
     MessageSink& sink_;
     SettingsStore& settings_;
     bool running_ = false;
+    std::function<void()> seeked_;
 };
 
 }  // namespace tl

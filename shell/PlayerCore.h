@@ -71,6 +71,8 @@ public:
     uint32_t Volume();
     void SetVolume(uint32_t volume);
     bool Seek(int64_t ms) { return playback_.Seek(ms); }
+    // Called after every seek the engine accepted (commands, the seek bar, the resume point).
+    void SetSeekObserver(std::function<void()> seeked) { playback_.SetSeekObserver(std::move(seeked)); }
     // "DrawPeek", and the engine's level metering with it.
     void SetDrawPeek(bool on);
     // Why the last stream could not play; false when there is no reason to give.

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,11 +31,13 @@
 #include "shell/window/CommandDialogs.h"
 #include "shell/window/LyricsPane.h"
 #include "shell/window/LyricsView.h"
+#include "shell/window/MprisService.h"
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/PlaylistModel.h"
 #include "shell/window/PlaylistPane.h"
 #include "shell/window/WindowCommands.h"
 #include "shell/window/WindowMenus.h"
+#include "shell/window/WindowPower.h"
 #include "skin/PlayerDisplay.h"
 #include "skin/Skin.h"
 
@@ -112,6 +115,7 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     dialogs_->SetPlaylistView(pane_);
     BuildTimers();
     ApplyTopMost();
+    BuildSessionServices();
 
     const QSize client = StartingClientSize();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -169,6 +173,7 @@ void MainWindow::OpenSearchLyrics(int row) {
 }
 
 void MainWindow::RunCommand(int id) {
+    if (power_ && power_->RunCommand(id)) return;
     switch (id) {
     case kCmdExit:
         close();
@@ -375,6 +380,19 @@ void MainWindow::OnSleepTimer() {
     RedrawDisplay();
 }
 
+void MainWindow::BuildSessionServices() {
+    // Without a session bus both stay quiet: no desktop controls, no inhibit, the display's
+    // countdown still runs.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    mpris_ = new MprisService(bridge_, {[this] { Restore(); }, [this] { close(); }}, bus, this);
+    WindowPower::Parts parts;
+    parts.repaintAll = [this] {
+        RedrawDisplay();
+        for (QWidget* w : {PlaylistPaneWidget(), mainPane_, comparisonPane_}) w->update();
+    };
+    power_ = new WindowPower(bridge_, *this, bus, std::move(parts), this);
+}
+
 // The display compares with the volume it drew last and repaints the slider only on a change.
 void MainWindow::OnVolumeTimer() { display_->RefreshVolume(); }
 
@@ -531,6 +549,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     streamTimer_->stop();
     sleepTimer_->stop();
     if (tray_) tray_->hide();
+    if (power_) power_->Release();
     // Where the window stood when it was last shown normally.
     bridge_.SetWindowPosition(pos());
     bridge_.Exit();

@@ -32,12 +32,14 @@ namespace tl {
 class BridgeDisplayModel;
 class CommandDialogs;
 class LyricsView;
+class MprisService;
 class PlayerBridge;
 class PlayerDisplay;
 class PlaylistPane;
 class SearchLyricsDialog;
 class SkinDefinition;
 class WindowMenus;
+class WindowPower;
 
 class MainWindow : public QMainWindow, private PlaylistListener {
     Q_OBJECT
@@ -77,6 +79,9 @@ public:
     // Arms or disarms the sleep timer (its dialog decides); while armed it ticks every 5 s.
     void SetSleepTimer(bool armed);
     bool SleepTimerActive() const;
+    // The player on the session bus, and the screen and display power while it plays.
+    MprisService* Mpris() const { return mpris_; }
+    WindowPower* Power() const { return power_; }
 
 Q_SIGNALS:
     // The exit steps ran and the window closed: the program may end.
@@ -98,6 +103,7 @@ private:
     void OnRowsCleared() override;
 
     void BuildTimers();
+    void BuildSessionServices();
     void BuildTray();
     void ApplyDisplayMode();
     void ReloadSkin();
@@ -141,6 +147,9 @@ private:
     QTimer* volumeTimer_ = nullptr;     // 4: 2000 ms
     QTimer* streamTimer_ = nullptr;     // 7: 250 ms while a stream prepares
     QTimer* sleepTimer_ = nullptr;      // 8: 5000 ms while the sleep timer is armed
+
+    MprisService* mpris_ = nullptr;
+    WindowPower* power_ = nullptr;
 
     bool trace_ = false;
     bool exitAfterFirstPaint_ = false;

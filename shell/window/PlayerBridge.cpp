@@ -7,9 +7,11 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/Text.h"
+#include "playlist/CaseFold.h"
 #include "playlist/PlaylistListenerFanout.h"
 #include "settings/UrlHistory.h"
 #include "shell/PlayerCore.h"
+#include "shell/TrackMetadata.h"
 
 namespace tl {
 
@@ -54,7 +56,19 @@ struct PlayerBridge::Impl : private PlaylistListener {
     ~Impl() override { core.List().SetListener(nullptr); }
 
     // A new entry opens: the stream title of the last one is gone.
-    void OnEntryOpened(int32_t, bool) override { streamTitle.clear(); }
+    void OnEntryOpened(int32_t, bool) override {
+        streamTitle.clear();
+        ++openSerial;
+        Changed();
+    }
+    void OnRefresh() override { Changed(); }
+    void OnCurrentChanged(int32_t) override { Changed(); }
+    void OnRowsCleared() override { Changed(); }
+    void OnRowRemoved(int32_t) override { Changed(); }
+    void OnRowAdded(int32_t) override { Changed(); }
+    void Changed() {
+        if (changed) changed();
+    }
 
     // Set while a wake-up is on its way, so a burst of events posts one. Declared before the core:
     // the core's destructor stops the decode thread, which may still post on its way out.
@@ -64,6 +78,10 @@ struct PlayerBridge::Impl : private PlaylistListener {
     PlaylistListenerFanout fanout;
     std::u16string streamTitle;
     bool exited = false;
+    quint64 openSerial = 0;
+    std::function<void()> changed;
+    bool changePending = false;
+    bool seekPending = false;
 };
 
 PlayerBridge::PlayerBridge(const std::string& audioChoice, QObject* parent)
@@ -78,6 +96,24 @@ PlayerBridge::PlayerBridge(const std::string& audioChoice, QObject* parent)
         impl->wakesPosted.fetch_add(1, std::memory_order_release);
         QCoreApplication::postEvent(this, wake);
     });
+    impl->changed = [this] { SchedulePlaybackChanged(); };
+    impl->core.SetSeekObserver([this, impl] {
+        if (impl->seekPending) return;
+        impl->seekPending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            d_->seekPending = false;
+            Q_EMIT seeked();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void PlayerBridge::SchedulePlaybackChanged() {
+    if (d_->changePending) return;
+    d_->changePending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        d_->changePending = false;
+        Q_EMIT playbackChanged();
+    }, Qt::QueuedConnection);
 }
 
 PlayerBridge::~PlayerBridge() {
@@ -101,11 +137,13 @@ void PlayerBridge::TakeEvents() {
         if (const auto* s = std::get_if<StateChanged>(&*e)) {
             d_->core.HandleEvent(*e);
             Q_EMIT stateChanged(static_cast<int>(s->state), s->error);
+            SchedulePlaybackChanged();
         } else if (const auto* l = std::get_if<Levels>(&*e)) {
             Q_EMIT levels(l->left, l->right);
         } else if (auto* t = std::get_if<tl::StreamTitle>(&*e)) {
             d_->streamTitle = std::move(t->title);
             Q_EMIT streamTitleChanged();
+            SchedulePlaybackChanged();
         }
     }
 }
@@ -170,6 +208,57 @@ QString PlayerBridge::StreamTitle() const { return ToQ(d_->streamTitle); }
 int PlayerBridge::StreamPhase() const { return d_->core.StreamPhase(); }
 int PlayerBridge::StreamBufferPercent() const { return d_->core.StreamBufferPercent(); }
 bool PlayerBridge::Running() const { return d_->core.Running(); }
+
+std::optional<PlayerBridge::TrackInfo> PlayerBridge::CurrentTrack() {
+    Playlist& list = d_->core.List();
+    const int index = list.CurrentIndex();
+    const PlaylistEntry* e = list.Entry(index);
+    if (!e) return std::nullopt;
+    const TrackMetadata m = DescribeTrack(*e, DisplayText(list.EntryText(index)), d_->streamTitle,
+                                          d_->core.Duration());
+    TrackInfo out;
+    out.title = ToQ(m.title);
+    out.artist = ToQ(m.artist);
+    out.album = ToQ(m.album);
+    out.location = m.isUrl ? ToQ(m.location) : QFile::decodeName(QByteArray::fromStdString(PathToNative(m.location)));
+    out.isUrl = m.isUrl;
+    out.lengthMs = m.lengthMs;
+    if (std::optional<std::u16string> lyrics = LyricsAsText(d_->core.Lyrics())) {
+        out.hasLyrics = true;
+        out.lyrics = ToQ(*lyrics);
+    }
+    out.openSerial = d_->openSerial;
+    return out;
+}
+
+quint64 PlayerBridge::LyricsGeneration() const { return d_->core.Lyrics().Generation(); }
+
+bool PlayerBridge::PlayLocation(const QString& pathOrUrl) {
+    Playlist& list = d_->core.List();
+    const bool url = pathOrUrl.startsWith(QLatin1String("http://")) || pathOrUrl.startsWith(QLatin1String("https://"));
+    const std::u16string path = url ? pathOrUrl.toStdU16String() : ToPaths({pathOrUrl}).front();
+    if (!Playlist::IsPlayableLocation(path)) return false;
+    const int before = list.Count();
+    if (Playlist::IsPlaylistFile(path)) {
+        list.LoadPlaylist(path);
+        return list.Count() > before && list.PlayEntry(before);
+    }
+    if (list.AddEntry(path)) return list.PlayEntry(before);
+    // Already listed (the playlist compares paths without case): that entry plays.
+    const std::u16string folded = FoldCase(path);
+    for (int i = 0; i < list.Count(); ++i)
+        if (FoldCase(list.Entry(i)->path) == folded) return list.PlayEntry(i);
+    return false;
+}
+
+QStringList PlayerBridge::MimeTypes() const {
+    QStringList out;
+    for (const AudioType& t : d_->core.AudioTypes()) {
+        const QString mime = QString::fromStdString(t.mimeType);
+        if (!mime.isEmpty() && !out.contains(mime)) out << mime;
+    }
+    return out;
+}
 
 quint32 PlayerBridge::Volume() { return d_->core.Volume(); }
 void PlayerBridge::SetVolume(quint32 volume) { d_->core.SetVolume(volume); }
@@ -256,5 +345,10 @@ bool PlayerBridge::ShowBubble() const { return d_->core.Settings().showBubble !=
 int PlayerBridge::LyricsAlign() const { return d_->core.Settings().lyricsAlign; }
 LyricsFont PlayerBridge::LyricsFontRecord() const { return d_->core.Settings().lyricsFont; }
 quint32 PlayerBridge::LyricsFontGeneration() const { return d_->core.Settings().LyricsFontGeneration(); }
+
+int PlayerBridge::DispAutoOff() const { return d_->core.Settings().dispAutoOff; }
+bool PlayerBridge::DispEnableBattery() const { return d_->core.Settings().dispEnableBattery != 0; }
+bool PlayerBridge::AlwaysTurnOnBackLight() const { return d_->core.Settings().alwaysTurnOnBackLight != 0; }
+void PlayerBridge::SetAlwaysTurnOnBackLight(bool on) { d_->core.Settings().alwaysTurnOnBackLight = on ? 1 : 0; }
 
 }  // namespace tl

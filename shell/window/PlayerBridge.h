@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,27 @@ public:
     int StreamBufferPercent() const;
     // True from a successful Play until the player stops it or its Stopped event is handled.
     bool Running() const;
+
+    // --- the loaded track as the desktop is told about it
+    struct TrackInfo {
+        QString title, artist, album;
+        QString location;           // a file's path or a stream's address
+        bool isUrl = false;
+        qint64 lengthMs = 0;        // 0 unknown
+        bool hasLyrics = false;
+        QString lyrics;             // the loaded lyrics as plain text, one line per sung line
+        quint64 openSerial = 0;     // changes with every entry opened
+        bool operator==(const TrackInfo&) const = default;
+    };
+    // nullopt while no entry is current.
+    std::optional<TrackInfo> CurrentTrack();
+    // Changes whenever the lyrics document's contents are replaced.
+    quint64 LyricsGeneration() const;
+    // A file or an address to play now: added to the playlist unless it is there already, then
+    // played. False when it cannot be played.
+    bool PlayLocation(const QString& pathOrUrl);
+    // The MIME types of the formats the engine plays.
+    QStringList MimeTypes() const;
 
     // --- volume: left in the low 16 bits, right in the high ones; 65535 is unity.
     quint32 Volume();
@@ -159,17 +181,30 @@ public:
     // Changes whenever the font record was made again (options applied, settings loaded).
     quint32 LyricsFontGeneration() const;
 
+    // The display's power settings.
+    int DispAutoOff() const;
+    bool DispEnableBattery() const;
+    bool AlwaysTurnOnBackLight() const;
+    void SetAlwaysTurnOnBackLight(bool on);
+
 Q_SIGNALS:
     void stateChanged(int state, bool error);
     void levels(int left, int right);
     void streamTitleChanged();
     void lyricsReloaded();
 
+    // Something a status readout may show changed: the state, the entry, the order settings, the
+    // playlist. Sent once per burst, after the step that caused it has finished.
+    void playbackChanged();
+    // The engine accepted a seek (from any command or view); sent after the step that asked.
+    void seeked();
+
 protected:
     void customEvent(QEvent* event) override;
 
 private:
     void TakeEvents();
+    void SchedulePlaybackChanged();
 
     struct Impl;
     std::unique_ptr<Impl> d_;

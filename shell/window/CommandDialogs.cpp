@@ -101,13 +101,22 @@ void CommandDialogs::OpenUrl() {
     if (list.Count() > 0) list.PlayEntry(-1);
 }
 
-void CommandDialogs::SavePlaylist() {
-    QFileDialog dialog(owner_, tr("Save Playlist..."));
+namespace {
+
+QString AskSaveName(QWidget* owner) {
+    QFileDialog dialog(owner, QObject::tr("Save Playlist..."));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(tr("M3U Playlist (*.m3u)"));
+    dialog.setNameFilter(QObject::tr("M3U Playlist (*.m3u)"));
     dialog.setDefaultSuffix(QStringLiteral("m3u"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString chosen = dialog.selectedFiles().front();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+void CommandDialogs::SavePlaylist() {
+    const QString chosen = saveName_ ? saveName_(owner_) : AskSaveName(owner_);
+    if (chosen.isEmpty()) return;
     const std::u16string path = PathFromNative(QFile::encodeName(chosen).toStdString());
     if (!bridge_.List().SavePlaylist(path))
         QMessageBox::warning(owner_, QStringLiteral("Tunelume"), tr("The playlist could not be saved to %1.").arg(chosen));

@@ -7,6 +7,7 @@
 // User-interface thread only. The bridge must outlive this object.
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 
 #include "dialogs/FileChooser.h"
@@ -29,6 +30,10 @@ public:
 
     // The file chooser the commands use: tl::ChooseFiles unless a test sets its own.
     void SetChooser(Chooser choose) { choose_ = std::move(choose); }
+    // Asks for the name to save the playlist under (empty: cancelled): a save dialog unless a test
+    // sets its own.
+    using SaveName = std::function<QString(QWidget*)>;
+    void SetSaveName(SaveName ask) { saveName_ = std::move(ask); }
     // The view whose repainting waits while chosen files are added.
     void SetPlaylistView(QWidget* view) { view_ = view; }
 
@@ -46,6 +51,7 @@ private:
     QWidget* owner_;
     QPointer<QWidget> view_;
     Chooser choose_;
+    SaveName saveName_;
 };
 
 }  // namespace tl

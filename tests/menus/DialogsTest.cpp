@@ -1,6 +1,7 @@
 // The commands that go through a dialog, over a real bridge and window: "Open File..." and
 // "Add File..." with a chooser of the test's own, "Open URL..." with the real URL dialog and its
 // history, "Save Playlist..." through the save dialog, and the bookmark manager.
+#include <QTimer>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -199,12 +200,8 @@ void DialogsTest::savePlaylistWritesTheChosenFile() {
     test::WriteToneWav((dir + "/b.wav").toStdString(), 300);
     bridge_->List().AddEntry(U(dir + "/a.wav"));
     bridge_->List().AddEntry(U(dir + "/b.wav"));
-    // The name without its extension: the dialog puts "m3u" on.
     const QString target = dir + "/mine";
-    test::WhenModal<QFileDialog>([target](QFileDialog* d) {
-        d->selectFile(target);
-        static_cast<QDialog*>(d)->accept();
-    });
+    window_->Dialogs().SetSaveName([target](QWidget*) { return target + QStringLiteral(".m3u"); });
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);

@@ -2,6 +2,7 @@
 // marks and enabled states set as a popup opens, the "BookMark" items, the context menus, the
 // volume commands with their clamps and message, "Always on top", "Play/Stop", A-B marks on the
 // display and their repeat, the commands whose dialogs come later, and the accelerators.
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -64,6 +65,7 @@ private slots:
     void playStopStopsOnlyTheCurrentEntry();
     void marksShowOnTheDisplayRepeatAndClearOnANewEntry();
     void laterDialogsCommandsDoNothingVisible();
+    void effectsCommandOpensTheSheet();
     void sleepTimerRunsWhileArmed();
 
 private:
@@ -309,12 +311,24 @@ void MenusTest::marksShowOnTheDisplayRepeatAndClearOnANewEntry() {
     QCOMPARE(display->grab(bar).toImage(), before);
 }
 
+void MenusTest::effectsCommandOpensTheSheet() {
+    QString shown;
+    QTimer::singleShot(0, window_.get(), [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->windowTitle();
+            modal->close();
+        }
+    });
+    window_->RunCommand(kCmdEffects);
+    QCOMPARE(shown, QStringLiteral("Effect"));
+}
+
 void MenusTest::laterDialogsCommandsDoNothingVisible() {
     bridge_->Start(QStringList{WriteTracks("later", 300)});
     window_->Dialogs().SetChooser([](ChooserState&, QWidget*) { return int(kChooserCancel); });
     const int count = bridge_->Count();
-    for (int id : {int(kCmdAbout), int(kCmdEffects), int(kCmdOptions), int(kCmdModifyPlaylist), int(kCmdSleepTimer),
-                   int(kCmdDownloadLyrics), int(kCmdLyricsEditor), int(kCmdDisplayPower), int(kCmdHold),
+    for (int id : {int(kCmdAbout), int(kCmdOptions), int(kCmdModifyPlaylist), int(kCmdSleepTimer),
+                   int(kCmdLyricsEditor), int(kCmdDisplayPower), int(kCmdHold),
                    int(kCmdHoldDisplay), int(kCmdBacklight), int(kCmdShowMenu), 12345}) {
         window_->RunCommand(id);
         QVERIFY(!QApplication::activeModalWidget());

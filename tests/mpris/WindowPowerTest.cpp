@@ -59,6 +59,9 @@ protected:
         folder_ = nullptr;
         delete bus_;
         bus_ = nullptr;
+        // Qt releases its font database (fontconfig's) only when the application goes.
+        delete app_;
+        app_ = nullptr;
     }
 
     void SetUp() override {

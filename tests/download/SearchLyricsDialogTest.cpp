@@ -56,8 +56,14 @@ protected:
         static int argc = 1;
         static char name[] = "search_lyrics_dialog_test";
         static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QApplication(argc, argv);
+        if (!QCoreApplication::instance()) app_ = new QApplication(argc, argv);
     }
+    // Qt releases its font database (fontconfig's) only when the application goes.
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    static inline QApplication* app_ = nullptr;
 
     void SetUp() override {
         qputenv("TUNELUME_HOME", QByteArray::fromStdString(home.path()));

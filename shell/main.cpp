@@ -47,6 +47,9 @@ int RunWindow(int argc, char** argv, const tl::CommandLine& cl) {
     QApplication::setApplicationName(QStringLiteral("Tunelume"));
     QApplication::setDesktopFileName(QStringLiteral("cadenzo"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // SIGINT and SIGTERM close the window the way its Exit command does. Taken before anything is
+    // opened, so a signal during start-up is held until the window can close.
+    tl::InstallExitSignals();
 
     QStringList paths;
     for (const std::u16string& f : cl.files) paths << QString::fromStdU16String(f);
@@ -68,8 +71,6 @@ int RunWindow(int argc, char** argv, const tl::CommandLine& cl) {
     window.show();
     bridge.Start(cl.files);
 
-    // SIGINT and SIGTERM close the window the way its Exit command does.
-    tl::InstallExitSignals();
     QTimer exitWatch;
     QObject::connect(&exitWatch, &QTimer::timeout, &window, [&window] {
         if (tl::ExitRequested().load(std::memory_order_relaxed)) window.close();

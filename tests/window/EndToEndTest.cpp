@@ -132,7 +132,7 @@ void EndToEndTest::folderPlaysInTurnAndClosingKeepsTheSession() {
     // Started again without paths, it comes back to the second track.
     Player again(home, {});
     QVERIFY2(again.WaitForLines({"Track 2: 2 second"}), qPrintable(again.Err()));
-    QVERIFY(again.Close());
+    QVERIFY2(again.Close(), qPrintable(again.Err()));
 }
 
 void EndToEndTest::secondStartHandsOverItsPaths() {

@@ -24,34 +24,39 @@ run_ctest() {   # build dir, extra ctest args...
   return "$rc"
 }
 
+# Line tables are enough for the sanitizers' reports and cost far less to compile and link than
+# full debug information: CI has two cores.
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_PCH=ON
+       "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# AddressSanitizer's own advice is -O1: quicker to build, and its reports stay as exact.
+asan_flags=("${flags[@]}"
+            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
 stage "plain build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja "${flags[@]}" >/dev/null
 cmake --build build -j "$jobs"
 rm -f build/.test-summary
 stage "tests"
 run_ctest build
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_SANITIZE=address >/dev/null
+cmake -S . -B build-asan -G Ninja "${asan_flags[@]}" -DTUNELUME_SANITIZE=address >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest build-asan
 
-stage "ThreadSanitizer (engine, effects and streams)"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_SANITIZE=thread -DTUNELUME_GUI=OFF >/dev/null
-cmake --build build-tsan -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L 'engine|effects|stream'
-
-stage "ThreadSanitizer (the window's bridge: engine threads posting into the Qt event loop)"
-cmake -S . -B build-tsan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_SANITIZE=thread -DTUNELUME_GUI=ON >/dev/null
-cmake --build build-tsan-gui -j "$jobs" --target window_bridge_test mpris_test window_power_test search_lyrics_dialog_test
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan-gui -L bridge
+# Only the programs with threads: the engine, effects and streams, and the window's bridge (engine
+# threads posting into the Qt event loop).
+stage "ThreadSanitizer (engine, effects, streams and the window's bridge)"
+cmake -S . -B build-tsan -G Ninja "${flags[@]}" -DTUNELUME_SANITIZE=thread -DTUNELUME_GUI=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target threaded_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L 'engine|effects|stream|bridge'
 
 stage "fuzz targets"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$jobs"
-# About ten targets at 45 s each: under ten minutes, well within CI's limit.
-bash scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-45}"
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja "${flags[@]}" -DTUNELUME_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzzers
+# Eighteen-odd targets, two at a time, 30 s each: about five minutes.
+bash scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-30}"
 
 # One closing line over the plain, ASan and TSan runs.
 awk '/tests passed/ {

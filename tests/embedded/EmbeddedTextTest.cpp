@@ -32,6 +32,8 @@ struct LrcShapeCase {
     bool lrc;
 };
 
+void PrintTo(const LrcShapeCase& c, std::ostream* os) { *os << '"' << Utf16ToUtf8(c.text) << '"'; }
+
 class LrcShape : public ::testing::TestWithParam<LrcShapeCase> {};
 
 TEST_P(LrcShape, TimeTagAtTheStartOfSomeLineMakesLrc) {

@@ -12,24 +12,6 @@ namespace {
 
 bool IsTokenSeparator(char16_t c) { return c == u'[' || c == u']' || c == u'\r' || c == u'\n'; }
 
-// Text and comparison text: the first two non-empty pieces between "`" separators.
-LyricLine MakeLine(const std::u16string& text) {
-    LyricLine line;
-    size_t i = 0;
-    int piece = 0;
-    while (i < text.size() && piece < 2) {
-        while (i < text.size() && text[i] == u'`') ++i;
-        if (i == text.size()) break;
-        size_t b = i;
-        while (i < text.size() && text[i] != u'`') ++i;
-        if (piece++ == 0) line.text = text.substr(b, i - b);
-        else line.comparison = text.substr(b, i - b);
-    }
-    // A line of separators only is a line without text.
-    if (line.text.empty()) line.text.assign(1, u' ');
-    return line;
-}
-
 void ParseLrcLine(std::u16string_view line, LyricsContent& content) {
     std::u16string text;
     bool madeCue = false;
@@ -61,10 +43,27 @@ void ParseLrcLine(std::u16string_view line, LyricsContent& content) {
         content.cues.push_back({lineIndex, start});
         madeCue = true;
     }
-    if (madeCue) content.lines.push_back(MakeLine(text));
+    if (madeCue) content.lines.push_back(MakeLrcLine(text));
 }
 
 }  // namespace
+
+LyricLine MakeLrcLine(std::u16string_view text) {
+    LyricLine line;
+    size_t i = 0;
+    int piece = 0;
+    while (i < text.size() && piece < 2) {
+        while (i < text.size() && text[i] == u'`') ++i;
+        if (i == text.size()) break;
+        size_t b = i;
+        while (i < text.size() && text[i] != u'`') ++i;
+        if (piece++ == 0) line.text = std::u16string(text.substr(b, i - b));
+        else line.comparison = std::u16string(text.substr(b, i - b));
+    }
+    // A line of separators only is a line without text.
+    if (line.text.empty()) line.text.assign(1, u' ');
+    return line;
+}
 
 void ParseLrc(LyricsLineReader& reader, LyricsContent& content) {
     while (!reader.AtEnd()) ParseLrcLine(reader.ReadLine(), content);

@@ -16,6 +16,10 @@ struct LyricsContent {
     double offset = 0.0;           // the last "offset:" tag read, in seconds
 };
 
+// The line an LRC line's text makes: text and comparison text are the first two non-empty pieces
+// between "`" separators; a text without any piece becomes " ".
+LyricLine MakeLrcLine(std::u16string_view text);
+
 // LRC: every "[time]" tag of a line makes a cue naming that line (at the tag's time minus the offset
 // then in force); "[offset:ms]" sets the offset for the cues read after it; other bracketed words
 // are dropped; the rest of the line is its text, split at "`" into text and comparison text. Lines

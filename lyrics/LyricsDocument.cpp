@@ -33,10 +33,20 @@ bool LyricsDocument::LoadForTrack(const std::u16string& trackPath, const LyricsO
 }
 
 void LyricsDocument::LoadFromBytes(std::string_view fileBytes, LyricsFileKind kind, uint32_t codePage) {
+    LoadFromContent(ParseLyricsBytes(fileBytes, kind, codePage));
+}
+
+void LyricsDocument::LoadFromContent(LyricsContent content) {
     Clear();
-    LyricsContent content = ParseLyricsBytes(fileBytes, kind, codePage);
     lines_ = std::move(content.lines);
     cues_ = std::move(content.cues);
+    // The queries rely on every cue naming a line and on the order; content from outside the file
+    // readers is held to both.
+    std::erase_if(cues_, [this](const LyricCue& c) {
+        return c.line < 0 || static_cast<size_t>(c.line) >= lines_.size() || !std::isfinite(c.start) ||
+               c.start >= kEndMarkerTime;
+    });
+    std::stable_sort(cues_.begin(), cues_.end(), [](const LyricCue& a, const LyricCue& b) { return a.start < b.start; });
     cues_.push_back(kEndMarker);
     offset_ = content.offset;
     loaded_ = true;

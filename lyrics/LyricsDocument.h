@@ -5,8 +5,8 @@
 //
 // Thread rule: every operation runs on the user-interface thread (the lyrics view's timer, the
 // commands, the editor). The document has no lock. Window slots and the references the accessors
-// return point into the line list; they stay valid until the next LoadForTrack, LoadFromBytes or
-// Clear.
+// return point into the line list; they stay valid until the next LoadForTrack, LoadFromBytes,
+// LoadFromContent or Clear.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +31,9 @@ public:
     bool LoadForTrack(const std::u16string& trackPath, const LyricsOptions& options);
     // The same from the bytes of a file already in memory (always "found").
     void LoadFromBytes(std::string_view fileBytes, LyricsFileKind kind, uint32_t codePage);
+    // Adopts lines and cues read elsewhere (lyrics stored inside the track); "found" as well. The
+    // cues must be sorted by start time and name lines of the content.
+    void LoadFromContent(LyricsContent content);
     void Clear();
 
     // Queries for a play position t in seconds. Each returns the window, or null when there is

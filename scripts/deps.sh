@@ -14,6 +14,8 @@ pkgs=(
   libcurl4-openssl-dev libssl-dev
   # JSON answers of the lyrics download
   nlohmann-json3-dev
+  # lyrics stored inside tracks
+  libtag1-dev
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # the display's power (DPMS)

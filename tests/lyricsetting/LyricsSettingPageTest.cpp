@@ -268,7 +268,7 @@ void LyricsSettingPageTest::appliedFontReachesTheLyricsView() {
     const quint32 generation = bridge->LyricsFontGeneration();
 
     // As the options sheet does: a copy of the settings, the page applied into it, the copy handed
-    // back to the player.
+    // back to the player. Only the font changes, so only its new generation can bring it to the panes.
     MainSettings copy = bridge->Settings();
     LyricsSettingPage page(copy);
     page.SetFontEditor([](LyricsFont& record, QWidget*) {
@@ -277,7 +277,6 @@ void LyricsSettingPageTest::appliedFontReachesTheLyricsView() {
         record.italic = 1;
         return true;
     });
-    page.AlignList()->setCurrentIndex(2);
     page.EditFont();
     page.Apply(copy);
     bridge->Settings() = copy;
@@ -286,7 +285,6 @@ void LyricsSettingPageTest::appliedFontReachesTheLyricsView() {
     QTRY_VERIFY_WITH_TIMEOUT(pane->Style().font.italic(), 5000);
     QVERIFY(pane->Style().font.pixelSize() > before.pixelSize());
     QCOMPARE(pane->Style().font.weight(), QFont::Bold);
-    QCOMPARE(pane->Style().align, 2);
 
     window.reset();
     bridge.reset();

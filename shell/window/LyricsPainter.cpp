@@ -5,6 +5,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -91,6 +92,16 @@ QString LyricsNotFoundText() {
 
 QString LyricsWelcomeText() { return QStringLiteral("Welcome To Tunelume!"); }
 
+bool LyricsFontAntialiased(const LyricsFont& record) {
+    // Antialiased, ClearType and ClearType natural; the default quality and the others draw plain.
+    return record.quality >= 4 && record.quality <= 6;
+}
+
+int LyricsFontPixels(const LyricsFont& record) {
+    // A zero height is the handheld's default size.
+    return record.height == 0 ? 12 : static_cast<int>(std::min<int64_t>(std::abs(int64_t{record.height}), 1000));
+}
+
 QFont MakeLyricsFont(const LyricsFont& record, int scaledPixelSize) {
     QFont f;
     const QString face = QString::fromStdU16String(record.FaceName());
@@ -101,7 +112,7 @@ QFont MakeLyricsFont(const LyricsFont& record, int scaledPixelSize) {
     f.setItalic(record.italic != 0);
     f.setUnderline(record.underline != 0);
     f.setStrikeOut(record.strikeOut != 0);
-    if (record.quality == 5) f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(LyricsFontAntialiased(record) ? QFont::PreferAntialias : QFont::NoAntialias);
     return f;
 }
 
@@ -114,9 +125,7 @@ LyricsStyle MakeLyricsStyle(const SkinDefinition& skin, const ScreenMetrics& scr
     st.margin = screen.Sx(2);
     st.rightGap = screen.Sx(4);
     st.align = (align >= 0 && align <= 2) ? align : 1;
-    // A zero height is the handheld's default size.
-    const int height = record.height == 0 ? 12 : std::min(std::abs(record.height), 1000);
-    st.font = MakeLyricsFont(record, screen.Sy(height));
+    st.font = MakeLyricsFont(record, screen.Sy(LyricsFontPixels(record)));
     return st;
 }
 

@@ -42,6 +42,11 @@ enum class LyricsPaneKind { Main, Comparison };
 QString LyricsNotFoundText();
 QString LyricsWelcomeText();
 
+// Whether the record's quality asks for smoothed glyphs (the font dialog's "ClearType" box).
+bool LyricsFontAntialiased(const LyricsFont& record);
+// The record's character height in the handheld's pixels: |height|, 12 for 0, at most 1000.
+int LyricsFontPixels(const LyricsFont& record);
+
 // The lyrics font from the settings record; sizes are the handheld's pixels, given through S().
 QFont MakeLyricsFont(const LyricsFont& record, int scaledPixelSize);
 

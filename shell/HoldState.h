@@ -24,6 +24,8 @@ public:
     }
     void EndMessage() { messageShown_ = false; }
     bool MessageShowing(uint32_t now) const { return messageShown_ && now - messageAt_ < kMessageMs; }
+    // How long the message still shows (0 when it does not).
+    uint32_t RemainingMs(uint32_t now) const { return MessageShowing(now) ? kMessageMs - (now - messageAt_) : 0; }
     // "Hold on" or "Hold off" while the message shows; empty otherwise.
     std::u16string Message(uint32_t now) const {
         if (!MessageShowing(now)) return {};

@@ -10,8 +10,14 @@ HoldMode::HoldMode(QWidget& window, Clock clock, std::function<void()> redrawTit
     : QObject(parent), window_(window), clock_(std::move(clock)), redrawTitle_(std::move(redrawTitle)) {
     if (!clock_) clock_ = [] { return TickCount(); };
     messageTimer_.setSingleShot(true);
-    messageTimer_.setInterval(int(HoldState::kMessageMs));
+    messageTimer_.setTimerType(Qt::PreciseTimer);
     connect(&messageTimer_, &QTimer::timeout, this, [this] {
+        // A timer may come a little early; the message stands its full time.
+        const uint32_t now = clock_();
+        if (state_.MessageShowing(now)) {
+            messageTimer_.start(int(state_.RemainingMs(now)));
+            return;
+        }
         state_.EndMessage();
         if (redrawTitle_) redrawTitle_();
     });
@@ -26,7 +32,7 @@ bool HoldMode::Toggle() {
 
 void HoldMode::ShowMessage() {
     state_.ShowMessage(clock_());
-    messageTimer_.start();
+    messageTimer_.start(int(HoldState::kMessageMs));
     if (redrawTitle_) redrawTitle_();
 }
 

@@ -30,17 +30,6 @@ struct Pressed {
 
 class GlobalKeyGrabTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "keys_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
-
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "no Xvfb";
         // A display number of our own, free of any other run's.
@@ -99,7 +88,6 @@ protected:
         return seen.size() == n;
     }
 
-    static inline QCoreApplication* app_ = nullptr;
     QByteArray name_;
     QProcess server_;
     Display* keyboard_ = nullptr;
@@ -130,18 +118,32 @@ TEST_F(GlobalKeyGrabTest, HeldKeysReachThePlayerWithTheirModifiers) {
     ASSERT_TRUE(Await(seen, 3));
     EXPECT_EQ(seen.back(), (Pressed{0x0D, 0, false}));
 
-    // Held down: the second press comes without a release between, an auto-repeat.
+    // Held down long enough for the server's own auto-repeat: the first press is fresh, the
+    // ones after it come without releases between and are told as repeats.
     Key(XK_Return, false);
-    Key(XK_Return, true);
-    ASSERT_TRUE(Await(seen, 5));
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 1500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, XK_Return), False, 0);
+    XSync(keyboard_, False);
+    Await(seen, 5);
+    ASSERT_GE(seen.size(), 5u) << "the server did not repeat the held key";
     EXPECT_FALSE(seen[3].repeat);
-    EXPECT_TRUE(seen[4].repeat);
+    for (size_t i = 4; i < seen.size(); ++i) EXPECT_TRUE(seen[i].repeat) << i;
+    const size_t afterRepeat = seen.size();
+    Key(XK_Return);
+    ASSERT_TRUE(Await(seen, afterRepeat + 1));
+    EXPECT_FALSE(seen.back().repeat) << "a press after the release is fresh";
 
     // Let go: the keys are the other programs' again.
     grab->Hold({});
     EXPECT_TRUE(grab->Held().empty());
+    const size_t before = seen.size();
     Key(XK_Return);
-    EXPECT_TRUE(Await(seen, 5));
+    EXPECT_TRUE(Await(seen, before));
 }
 
 TEST_F(GlobalKeyGrabTest, KeyAnotherProgramHoldsIsSkipped) {

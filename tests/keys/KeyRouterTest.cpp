@@ -128,6 +128,7 @@ TEST(HoldStateTest, MessageShowsForOneAndAHalfSeconds) {
     hold.ShowMessage(0xFFFFFF00u);   // just before the tick count wraps
     EXPECT_EQ(hold.Message(0xFFFFFF00u), u"Hold on");
     EXPECT_EQ(hold.Message(0xFFFFFF00u + 1499u), u"Hold on");
+    EXPECT_EQ(hold.RemainingMs(0xFFFFFF00u + 1000u), 500u);
     EXPECT_TRUE(hold.Message(0xFFFFFF00u + 1500u).empty());
     // Shown again, it runs from the new time; the text follows the state.
     hold.ShowMessage(5000);

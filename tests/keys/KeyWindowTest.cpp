@@ -56,21 +56,6 @@ public:
 
 class KeyTestBase : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // No desktop services: the window's bus parts stay quiet.
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        static int argc = 1;
-        static char name[] = "keys_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        // Qt releases its font database (fontconfig's) only when the application goes.
-        delete app_;
-        app_ = nullptr;
-    }
-
     void SetUp() override {
         home_ = std::make_unique<test::TempDir>("keys");
         qputenv("TUNELUME_HOME", QByteArray::fromStdString(home_->path()));
@@ -92,7 +77,6 @@ protected:
         return QString::fromStdString(dir);
     }
 
-    static inline QApplication* app_ = nullptr;
     std::unique_ptr<test::TempDir> home_;
     std::unique_ptr<PlayerBridge> bridge_;
 };
@@ -103,7 +87,7 @@ protected:
         window_ = std::make_unique<MainWindow>(*bridge_);
         window_->show();
         window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         pane_ = qobject_cast<QListView*>(window_->PlaylistPaneWidget());
         ASSERT_NE(pane_, nullptr);
     }

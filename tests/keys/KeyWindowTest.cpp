@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QListView>
 #include <QTest>
@@ -255,6 +256,21 @@ TEST_F(KeyWindowTest, HoldAndDisplayTogglesBoth) {
     EXPECT_FALSE(window_->Keys()->Hold());
     EXPECT_TRUE(display.DisplayOn()) << "hold off turns it on";
     EXPECT_TRUE(window_->isEnabled());
+}
+
+TEST_F(KeyWindowTest, DisplayShowsTheHoldMessageInItsTitleLine) {
+    OpenWindow();
+    QWidget* display = window_->Display();
+    Settle();
+    const QImage before = display->grab().toImage();
+    window_->RunCommand(40092);
+    Settle();
+    ASSERT_FALSE(window_->Keys()->HoldMessage().isEmpty());
+    const QImage shown = display->grab().toImage();
+    EXPECT_NE(shown, before) << "the display did not draw the hold message";
+    ASSERT_TRUE(WaitFor([&] { return window_->Keys()->HoldMessage().isEmpty(); }));
+    Settle();
+    EXPECT_EQ(display->grab().toImage(), before) << "the message stayed on the display";
 }
 
 // The key input on a plain window with a recording grabber: what it holds system-wide when the

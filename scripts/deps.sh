@@ -27,6 +27,8 @@ pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   # fixtures and test peers
   sox lame vorbis-tools ffmpeg xvfb xauth dbus x11-utils
+  # key presses sent to a test X server
+  libxtst-dev
 )
 
 missing=()

@@ -25,8 +25,7 @@ int BridgeDisplayModel::StreamPhase() const { return bridge_.StreamPhase(); }
 // The engine has no stream buffer to report while it plays files only.
 int BridgeDisplayModel::StreamBufferPercent() const { return bridge_.StreamBufferPercent(); }
 QString BridgeDisplayModel::StreamTitle() const { return bridge_.StreamTitle(); }
-// Hold mode does not exist in this window.
-QString BridgeDisplayModel::HoldMessage() const { return {}; }
+QString BridgeDisplayModel::HoldMessage() const { return holdMessage_ ? holdMessage_() : QString(); }
 int32_t BridgeDisplayModel::MarkA() const { return bridge_.MarkA(); }
 int32_t BridgeDisplayModel::MarkB() const { return bridge_.MarkB(); }
 uint32_t BridgeDisplayModel::Volume() const { return bridge_.Volume(); }

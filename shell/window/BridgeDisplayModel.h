@@ -17,6 +17,8 @@ class BridgeDisplayModel final : public DisplayModel {
 public:
     // runCommand: how the window runs a command id (called from the event loop, never nested).
     BridgeDisplayModel(PlayerBridge& bridge, QObject* commandTarget, std::function<void(uint16_t)> runCommand);
+    // Where the hold message comes from (the window's key input); unset, there is none.
+    void SetHoldMessage(std::function<QString()> text) { holdMessage_ = std::move(text); }
 
     int State() const override;
     int64_t PositionMs() const override;
@@ -49,6 +51,7 @@ private:
     PlayerBridge& bridge_;
     QObject* commandTarget_;
     std::function<void(uint16_t)> runCommand_;
+    std::function<QString()> holdMessage_;
 };
 
 }  // namespace tl

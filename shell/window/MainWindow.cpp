@@ -29,6 +29,7 @@
 #include "shell/SleepTimer.h"
 #include "shell/window/BridgeDisplayModel.h"
 #include "shell/window/CommandDialogs.h"
+#include "shell/window/KeyInput.h"
 #include "shell/window/LyricsPane.h"
 #include "shell/window/LyricsView.h"
 #include "shell/window/MprisService.h"
@@ -116,6 +117,7 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     BuildTimers();
     ApplyTopMost();
     BuildSessionServices();
+    BuildKeys();
 
     const QSize client = StartingClientSize();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -174,6 +176,7 @@ void MainWindow::OpenSearchLyrics(int row) {
 
 void MainWindow::RunCommand(int id) {
     if (power_ && power_->RunCommand(id)) return;
+    if (keys_ && keys_->RunCommand(id)) return;
     switch (id) {
     case kCmdExit:
         close();
@@ -393,6 +396,23 @@ void MainWindow::BuildSessionServices() {
     power_ = new WindowPower(bridge_, *this, bus, std::move(parts), this);
 }
 
+void MainWindow::BuildKeys() {
+    KeyInput::Hooks hooks;
+    hooks.runCommand = [this](int id) { RunCommand(id); };
+    hooks.redrawTitle = [this] { RedrawDisplay(); };
+    hooks.setDisplay = [this](bool on) {
+        if (!on) {
+            power_->Control().TurnOff();
+            return;
+        }
+        power_->Control().TurnOn();
+        update();
+    };
+    hooks.bringForward = [this] { Restore(); };
+    keys_ = std::make_unique<KeyInput>(bridge_, *this, std::move(hooks));
+    model_->SetHoldMessage([this] { return keys_ ? keys_->HoldMessage() : QString(); });
+}
+
 // The display compares with the volume it drew last and repaints the slider only on a change.
 void MainWindow::OnVolumeTimer() { display_->RefreshVolume(); }
 
@@ -504,6 +524,8 @@ void MainWindow::BuildTray() {
     tray_ = new QSystemTrayIcon(windowIcon(), this);
     tray_->setContextMenu(menus_->TrayMenu());
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        // A locked window ignores its tray icon.
+        if (!isEnabled()) return;
         if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) Restore();
     });
 }

@@ -31,6 +31,7 @@ namespace tl {
 
 class BridgeDisplayModel;
 class CommandDialogs;
+class KeyInput;
 class LyricsView;
 class MprisService;
 class PlayerBridge;
@@ -82,6 +83,8 @@ public:
     // The player on the session bus, and the screen and display power while it plays.
     MprisService* Mpris() const { return mpris_; }
     WindowPower* Power() const { return power_; }
+    // The key map's buttons and hold mode.
+    KeyInput* Keys() const { return keys_.get(); }
 
 Q_SIGNALS:
     // The exit steps ran and the window closed: the program may end.
@@ -105,6 +108,7 @@ private:
     void BuildTimers();
     void BuildSessionServices();
     void BuildTray();
+    void BuildKeys();
     void ApplyDisplayMode();
     void ReloadSkin();
     void ApplySkinColors();
@@ -150,6 +154,7 @@ private:
 
     MprisService* mpris_ = nullptr;
     WindowPower* power_ = nullptr;
+    std::unique_ptr<KeyInput> keys_;
 
     bool trace_ = false;
     bool exitAfterFirstPaint_ = false;

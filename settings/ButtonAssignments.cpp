@@ -39,7 +39,8 @@ void ButtonAssignments::Clear(int row) {
 void ButtonAssignments::Reset() {
     for (KeyBinding& b : rows_) b = {KeyBinding::kAlways, kNoKey, b.command};
     unlisted_.clear();
-    for (const KeyBinding& b : KeyMap::ResetBindings().Bindings()) Place(rows_, unlisted_, b);
+    const KeyMap reset = KeyMap::ResetBindings();
+    for (const KeyBinding& b : reset.Bindings()) Place(rows_, unlisted_, b);
 }
 
 KeyMap ButtonAssignments::ToKeyMap() const {

@@ -15,7 +15,7 @@ namespace tl::test {
 namespace {
 
 void Type(SleepMinutesBox* box, const QString& text) {
-    box->lineEdit()->selectAll();
+    box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, text);
 }
@@ -47,7 +47,7 @@ void SleepTimerDialogTest::zeroMinutesKeepsItOpenWithTheMinutesFocused() {
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(minutes->lineEdit()));
+        QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(minutes));
     }
 
     Type(minutes, QStringLiteral("15"));

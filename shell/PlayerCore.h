@@ -82,6 +82,10 @@ public:
     int StreamBufferPercent();
     // True from a successful Play until the player stops it or its Stopped event is handled.
     bool Running() const { return playback_.Running(); }
+    // How full the audio output's ring and the stream's buffer are, in bytes (zeros when closed).
+    void GetBufferInfo(uint32_t& audioTotal, uint32_t& audioUsed, uint32_t& streamTotal, uint32_t& streamUsed) {
+        engine_->GetBufferInfo(audioTotal, audioUsed, streamTotal, streamUsed);
+    }
 
     // --- commands
     // Runs a command id (menus, keys, buttons, display taps); selectedRow is the playlist view's

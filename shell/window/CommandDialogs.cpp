@@ -5,12 +5,15 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "dialogs/AboutDialog.h"
 #include "dialogs/BookmarkManager.h"
 #include "dialogs/EffectSheet.h"
+#include "dialogs/SleepTimerDialog.h"
 #include "dialogs/UrlDialog.h"
 #include "platform/Text.h"
 #include "playlist/Playlist.h"
 #include "settings/MainSettings.h"
+#include "shell/window/MainWindow.h"
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/WindowCommands.h"
 
@@ -48,11 +51,15 @@ bool CommandDialogs::Run(int id, [[maybe_unused]] int selectedRow) {
     case kCmdSavePlaylist: SavePlaylist(); return true;
     case kCmdManageBookmarks: ManageBookmarks(); return true;
     case kCmdEffects: ShowEffectSheet(bridge_, owner_); return true;
+    case kCmdAbout: ShowAboutDialog(bridge_, owner_); return true;
+    case kCmdSleepTimer:
+        ShowSleepTimerDialog(bridge_, owner_, [this](bool armed) {
+            if (auto* window = qobject_cast<MainWindow*>(owner_)) window->SetSleepTimer(armed);
+        });
+        return true;
     // Their dialogs open here once they exist; until then the commands do nothing.
-    case kCmdAbout:
     case kCmdOptions:
     case kCmdModifyPlaylist:
-    case kCmdSleepTimer:
     case kCmdDownloadLyrics:
     case kCmdLyricsEditor:
         return true;

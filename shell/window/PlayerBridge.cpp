@@ -301,6 +301,12 @@ void PlayerBridge::ArmSleepTimer(bool armed, quint32 now) { d_->core.ArmSleepTim
 bool PlayerBridge::SleepTimerArmed() const { return d_->core.SleepTimerArmed(); }
 bool PlayerBridge::SleepTick(quint32 now) { return d_->core.SleepTick(now); }
 
+PlayerBridge::Buffers PlayerBridge::BufferInfo() {
+    uint32_t audioTotal = 0, audioUsed = 0, streamTotal = 0, streamUsed = 0;
+    d_->core.GetBufferInfo(audioTotal, audioUsed, streamTotal, streamUsed);
+    return {streamUsed, streamTotal, audioUsed, audioTotal};
+}
+
 QStringList PlayerBridge::UrlHistory() const {
     QStringList out;
     for (const std::u16string& u : ReadUrlHistory(d_->core.Registry().Data())) out << QString::fromStdU16String(u);

@@ -146,6 +146,12 @@ public:
     // True when the time ran out and playback was stopped.
     bool SleepTick(quint32 now);
 
+    // --- how full the buffers are, in bytes, for the About box
+    struct Buffers {
+        quint32 streamUsed = 0, streamTotal = 0, audioUsed = 0, audioTotal = 0;
+    };
+    Buffers BufferInfo();
+
     // --- "Open URL..." and the file chooser's types
     // Location0 .. Location4, newest first.
     QStringList UrlHistory() const;

@@ -327,7 +327,8 @@ void MenusTest::laterDialogsCommandsDoNothingVisible() {
     bridge_->Start(QStringList{WriteTracks("later", 300)});
     window_->Dialogs().SetChooser([](ChooserState&, QWidget*) { return int(kChooserCancel); });
     const int count = bridge_->Count();
-    for (int id : {int(kCmdAbout), int(kCmdOptions), int(kCmdModifyPlaylist), int(kCmdSleepTimer),
+    // "About" and "Sleep timer" open their dialogs now (tests/pages).
+    for (int id : {int(kCmdOptions), int(kCmdModifyPlaylist),
                    int(kCmdLyricsEditor), int(kCmdDisplayPower), int(kCmdHold),
                    int(kCmdHoldDisplay), int(kCmdBacklight), int(kCmdShowMenu), 12345}) {
         window_->RunCommand(id);

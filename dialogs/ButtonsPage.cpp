@@ -10,9 +10,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "dialogs/ButtonsPageKeys.h"
 #include "dialogs/PageHeading.h"
 #include "settings/MainSettings.h"
+#include "shell/window/KeyCodes.h"
 
 namespace tl {
 
@@ -181,10 +181,11 @@ bool ButtonsPage::CaptureKey(QObject* watched, int qtKey, Qt::KeyboardModifiers 
         Disarm();
         return prompted;
     }
-    const uint16_t vk = VirtualKeyOf(qtKey);
+    // The same numbers the window's key input uses, so a captured key is the key that runs.
+    const uint16_t vk = VirtualKeyFromQt(qtKey, modifiers);
     const int row = list_->indexOfTopLevelItem(list_->currentItem());
-    if (vk != kNoKey && row >= 0) {
-        rows_.Assign(row, BindingFlagsOf(modifiers), vk);
+    if (vk != 0 && row >= 0) {
+        rows_.Assign(row, uint8_t(KeyBinding::kAlways | ModifierFlagsFromQt(modifiers)), vk);
         ShowRows();
     }
     Disarm();

@@ -7,10 +7,10 @@
 
 #include "PagesTestSupport.h"
 #include "dialogs/ButtonsPage.h"
-#include "dialogs/ButtonsPageKeys.h"
 #include "settings/ButtonAssignments.h"
 #include "settings/HardwareButtons.h"
 #include "settings/MainSettings.h"
+#include "shell/window/KeyCodes.h"
 
 namespace tl::test {
 
@@ -83,12 +83,12 @@ void ButtonsPageTest::qtKeysGiveTheHandheldNumbers() {
         {Qt::Key_Right, 0x27},  {Qt::Key_Down, 0x28},     {Qt::Key_A, 0x41},         {Qt::Key_Z, 0x5A},
         {Qt::Key_0, 0x30},      {Qt::Key_9, 0x39},        {Qt::Key_F1, 0x70},        {Qt::Key_F24, 0x87},
         {Qt::Key_NumLock, 0x90}, {Qt::Key_MediaNext, 0xB0}, {Qt::Key_VolumeUp, 0xAF},
-        {Qt::Key_MediaTogglePlayPause, 0xB3}, {Qt::Key_Shift, 0xFFFF}, {Qt::Key_Comma, 0xFFFF},
+        {Qt::Key_MediaTogglePlayPause, 0xB3}, {Qt::Key_Shift, 0}, {Qt::Key_Comma, 0xBC}, {Qt::Key_LaunchA, 0xCA},
     };
-    for (const auto& [qt, vk] : cases) QCOMPARE(int(VirtualKeyOf(qt)), vk);
-    QCOMPARE(int(BindingFlagsOf(Qt::NoModifier)), 0x01);
-    QCOMPARE(int(BindingFlagsOf(Qt::ShiftModifier | Qt::AltModifier)), 0x15);
-    QCOMPARE(int(BindingFlagsOf(Qt::ControlModifier | Qt::MetaModifier)), 0x29);
+    for (const auto& [qt, vk] : cases) QCOMPARE(int(VirtualKeyFromQt(qt, Qt::NoModifier)), vk);
+    QCOMPARE(int(KeyBinding::kAlways | ModifierFlagsFromQt(Qt::NoModifier)), 0x01);
+    QCOMPARE(int(KeyBinding::kAlways | ModifierFlagsFromQt(Qt::ShiftModifier | Qt::AltModifier)), 0x15);
+    QCOMPARE(int(KeyBinding::kAlways | ModifierFlagsFromQt(Qt::ControlModifier | Qt::MetaModifier)), 0x29);
 }
 
 void ButtonsPageTest::rowsListEveryCommandWithItsKey() {

@@ -44,7 +44,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L '
 
 stage "ThreadSanitizer (the window's bridge: engine threads posting into the Qt event loop)"
 cmake -S . -B build-tsan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_SANITIZE=thread -DTUNELUME_GUI=ON >/dev/null
-cmake --build build-tsan-gui -j "$jobs" --target window_bridge_test mpris_test window_power_test search_lyrics_dialog_test
+cmake --build build-tsan-gui -j "$jobs" --target window_bridge_test mpris_test window_power_test search_lyrics_dialog_test lyrics_editor_test
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan-gui -L bridge
 
 stage "fuzz targets"

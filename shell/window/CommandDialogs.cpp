@@ -7,6 +7,7 @@
 
 #include "dialogs/BookmarkManager.h"
 #include "dialogs/EffectSheet.h"
+#include "dialogs/LyricsEditor.h"
 #include "dialogs/UrlDialog.h"
 #include "platform/Text.h"
 #include "playlist/Playlist.h"
@@ -54,8 +55,8 @@ bool CommandDialogs::Run(int id, [[maybe_unused]] int selectedRow) {
     case kCmdModifyPlaylist:
     case kCmdSleepTimer:
     case kCmdDownloadLyrics:
-    case kCmdLyricsEditor:
         return true;
+    case kCmdLyricsEditor: RunLyricsEditor(bridge_, owner_); return true;
     default:
         return false;
     }

@@ -162,13 +162,19 @@ TEST_F(LyricsEditorDialogTest, EnterTapDoubleTapAndMarkStampThePlayPosition) {
     EXPECT_EQ(editor->SelectedRow(), 2);
     EXPECT_EQ(Cell(2, 0), stamp);
 
-    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, RowCenter(3));
-    EXPECT_EQ(Cell(3, 0), stamp);
+    // A double tap on that row stamps it again: 5 s later, once the track has moved on.
+    Trigger(kEditorForward);
+    ASSERT_TRUE(WaitFor([&] { return bridge->PositionMs() >= at + 4500; }, 5000));
+    const QString later = Tag(static_cast<double>(bridge->PositionMs()) * 0.001);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, RowCenter(2));
+    EXPECT_EQ(Cell(2, 0), later);
+    EXPECT_NE(later, stamp);
 
     editor->SelectRow(0);
     Trigger(kEditorMark);
-    EXPECT_EQ(Cell(0, 0), stamp);
+    EXPECT_EQ(Cell(0, 0), later);
     EXPECT_EQ(editor->SelectedRow(), 0);   // the selection stays where it is
+    EXPECT_EQ(Cell(3, 0), "[00:40.00]");
 
     // The document waits for a save.
     EXPECT_EQ(CueTimes(), (std::vector<double>{0.5, 1.0, 30.0, 40.0}));
@@ -293,7 +299,11 @@ TEST_F(LyricsEditorDialogTest, TheLyricsOfATrackNoLongerPlayingAreSavedToTheirOw
 
 TEST_F(LyricsEditorDialogTest, TheCommandOpensTheEditorOnTheLoadedLyrics) {
     CommandDialogs dialogs(*bridge, nullptr);
-    // Nothing loaded: the command opens nothing.
+    // A track without lyrics: the command opens nothing.
+    test::WriteToneWav(music.Path("bare.wav"), 500);
+    ASSERT_TRUE(bridge->List().AddEntry(music.Path16("bare.wav")));
+    ASSERT_TRUE(bridge->List().OpenEntry(2));
+    ASSERT_FALSE(bridge->Lyrics().Loaded());
     {
         bool opened = false;
         QTimer guard;

@@ -20,15 +20,18 @@ bool LyricsDocument::LoadForTrack(const std::u16string& trackPath, const LyricsO
     const std::u16string lrcPath = LyricsPathForTrack(trackPath, options);
     if (!trackPath.empty() && ReadLyricsFile(lrcPath, bytes)) {
         LoadFromBytes(bytes, LyricsFileKind::Lrc, options.codePage);
+        track_ = trackPath;
         return true;
     }
     if (!trackPath.empty() && ReadLyricsFile(PlainTextLyricsPath(lrcPath), bytes)) {
         LoadFromBytes(bytes, LyricsFileKind::PlainText, options.codePage);
+        track_ = trackPath;
         return true;
     }
     cues_.push_back(kEndMarker);
     lines_.push_back(LyricLine{});
     cursor_ = 0;
+    track_ = trackPath;
     return false;
 }
 
@@ -60,6 +63,7 @@ void LyricsDocument::Clear() {
     cursor_ = 0;
     loaded_ = false;
     window_ = LyricWindow{};
+    track_.clear();
     ++generation_;
 }
 
@@ -135,6 +139,34 @@ size_t LyricsDocument::WordTagCue(int32_t line) const {
     return best;
 }
 
+std::vector<size_t> LyricsDocument::WordTagCues() const {
+    // The same choice as WordTagCue: the nearest cue to the first tag, the earliest on a tie.
+    std::vector<size_t> best(lines_.size(), std::string::npos);
+    std::vector<double> first(lines_.size(), 0.0);
+    std::vector<bool> tagged(lines_.size(), false);
+    for (size_t line = 0; line < lines_.size(); ++line) tagged[line] = FirstWordTime(lines_[line].text, first[line]);
+    for (size_t i = 0; i + 1 < cues_.size(); ++i) {
+        const auto line = static_cast<size_t>(cues_[i].line);
+        if (line >= lines_.size() || !tagged[line]) continue;
+        size_t& b = best[line];
+        if (b == std::string::npos || std::fabs(cues_[i].start - first[line]) < std::fabs(cues_[b].start - first[line]))
+            b = i;
+    }
+    return best;
+}
+
+std::vector<double> LyricsDocument::WordTagBaseTimes() const {
+    const std::vector<size_t> bases = WordTagCues();
+    std::vector<double> out;
+    out.reserve(static_cast<size_t>(CueCount()));
+    for (int i = 0; i < CueCount(); ++i) {
+        const auto line = static_cast<size_t>(Cue(i).line);
+        const size_t base = line < bases.size() ? bases[line] : std::string::npos;
+        out.push_back(base == std::string::npos ? Cue(i).start : cues_[base].start);
+    }
+    return out;
+}
+
 int32_t LyricsDocument::LineIndex(const LyricLine* line) const {
     if (!line || lines_.empty() || line < lines_.data() || line >= lines_.data() + lines_.size()) return -1;
     return static_cast<int32_t>(line - lines_.data());
@@ -158,6 +190,22 @@ void LyricsDocument::SetCueTime(int i, double seconds) {
         if (l.comparison && HasWordTags(*l.comparison)) l.comparison = ShiftWordTags(*l.comparison, delta);
     }
     cue.start = seconds;
+}
+
+void LyricsDocument::SetCueTimes(std::span<const double> seconds) {
+    const size_t count = std::min(seconds.size(), static_cast<size_t>(CueCount()));
+    auto usable = [](double t) { return std::isfinite(t) && t < kEndMarkerTime; };
+    const std::vector<size_t> bases = WordTagCues();
+    for (size_t line = 0; line < lines_.size(); ++line) {
+        const size_t base = bases[line];
+        if (base >= count || !usable(seconds[base])) continue;
+        LyricLine& l = lines_[line];
+        const double delta = seconds[base] - cues_[base].start;
+        l.text = ShiftWordTags(l.text, delta);
+        if (l.comparison && HasWordTags(*l.comparison)) l.comparison = ShiftWordTags(*l.comparison, delta);
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (usable(seconds[i])) cues_[i].start = seconds[i];
 }
 
 void LyricsDocument::SortCues() {

@@ -8,6 +8,7 @@
 // return point into the line list; they stay valid until the next LoadForTrack, LoadFromBytes,
 // LoadFromContent or Clear.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,17 @@ public:
     // earlier as it starts; this gives that difference for the cue of `line` starting at
     // cueStart (0 for a line without tags or a line of another document).
     double WordTagShift(const LyricLine* line, double cueStart) const;
+    // For every real cue, in cue order, the start of the cue its line's word tags were written for
+    // (the cue's own start when the line has none): the cue sings them moved by its own start
+    // minus that. One pass, where WordTagShift per cue would scan the cues each time.
+    std::vector<double> WordTagBaseTimes() const;
     // The index of a line of this document's line list, -1 for any other pointer.
     int32_t LineIndex(const LyricLine* line) const;
 
     bool Loaded() const { return loaded_; }
+    // The track whose lyrics these are: the path the last LoadForTrack was given, also when it
+    // found none; empty after Clear and LoadFromBytes.
+    const std::u16string& Track() const { return track_; }
     double Offset() const { return offset_; }
     size_t Cursor() const { return cursor_; }
     const LyricWindow& Window() const { return window_; }
@@ -76,6 +84,10 @@ public:
     // Ignored for an index out of range or a time that is not finite or not before the end marker.
     // When the cue is the one its line's word tags were written for, the tags move with it.
     void SetCueTime(int i, double seconds);
+    // Gives cue i the time seconds[i] for every i that is a cue (a time SetCueTime would refuse
+    // leaves its cue as it is). Word tags move with the cue they were written for, chosen before
+    // any cue moves: one at a time, a moved cue could hand its line's tags to another.
+    void SetCueTimes(std::span<const double> seconds);
     // Sorts the cues by start time (stable); the end marker stays last.
     void SortCues();
 
@@ -86,6 +98,8 @@ private:
     size_t FirstCueAfter(size_t from, double t) const;
     // The cue that a line's word tags belong to; npos when the line has none.
     size_t WordTagCue(int32_t line) const;
+    // WordTagCue of every line at once (npos for lines without tags).
+    std::vector<size_t> WordTagCues() const;
 
     std::vector<LyricCue> cues_;   // real cues then the end marker (after the first load)
     std::vector<LyricLine> lines_;
@@ -94,6 +108,7 @@ private:
     bool loaded_ = false;
     LyricWindow window_;
     uint64_t generation_ = 0;
+    std::u16string track_;
 };
 
 }  // namespace tl

@@ -8,6 +8,7 @@
 #include "dialogs/AboutDialog.h"
 #include "dialogs/BookmarkManager.h"
 #include "dialogs/EffectSheet.h"
+#include "dialogs/LyricsEditor.h"
 #include "dialogs/SleepTimerDialog.h"
 #include "dialogs/UrlDialog.h"
 #include "platform/Text.h"
@@ -61,8 +62,8 @@ bool CommandDialogs::Run(int id, [[maybe_unused]] int selectedRow) {
     case kCmdOptions:
     case kCmdModifyPlaylist:
     case kCmdDownloadLyrics:
-    case kCmdLyricsEditor:
         return true;
+    case kCmdLyricsEditor: RunLyricsEditor(bridge_, owner_); return true;
     default:
         return false;
     }

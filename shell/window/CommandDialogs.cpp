@@ -7,6 +7,7 @@
 
 #include "dialogs/BookmarkManager.h"
 #include "dialogs/EffectSheet.h"
+#include "dialogs/OptionsSheet.h"
 #include "dialogs/UrlDialog.h"
 #include "platform/Text.h"
 #include "playlist/Playlist.h"
@@ -48,9 +49,9 @@ bool CommandDialogs::Run(int id, [[maybe_unused]] int selectedRow) {
     case kCmdSavePlaylist: SavePlaylist(); return true;
     case kCmdManageBookmarks: ManageBookmarks(); return true;
     case kCmdEffects: ShowEffectSheet(bridge_, owner_); return true;
+    case kCmdOptions: ShowOptionsSheet(bridge_, owner_, choose_); return true;
     // Their dialogs open here once they exist; until then the commands do nothing.
     case kCmdAbout:
-    case kCmdOptions:
     case kCmdModifyPlaylist:
     case kCmdSleepTimer:
     case kCmdDownloadLyrics:

@@ -107,6 +107,8 @@ private:
     void BuildTray();
     void ApplyDisplayMode();
     void ReloadSkin();
+    // After the options sheet's OK: the skin file read again, the peak meter as "DrawPeek" says.
+    void OnOptionsApplied();
     void ApplySkinColors();
     // "Always on top" from the setting, without moving or resizing the window.
     void ApplyTopMost();

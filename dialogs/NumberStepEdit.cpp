@@ -31,6 +31,12 @@ void NumberStepEdit::stepBy(int steps) {
     selectAll();
 }
 
+QSize NumberStepEdit::sizeHint() const {
+    QSize size = QAbstractSpinBox::sizeHint();
+    size.setWidth(size.width() + fontMetrics().horizontalAdvance(QString(maxChars_ + 1, u'9')));
+    return size;
+}
+
 QValidator::State NumberStepEdit::validate(QString& input, int&) const {
     if (input.size() > maxChars_) return QValidator::Invalid;
     for (QChar c : input)

@@ -1,30 +1,36 @@
 #include "dialogs/PageHeading.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
-#include <QVBoxLayout>
 
 namespace tl {
 
-QLayout* MakePageHeading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("heading"));
-    QFont bold = label->font();
+void AddPageHeading(QBoxLayout* layout, const QString& text, QWidget* page) {
+    auto* heading = new QLabel(text, page);
+    heading->setObjectName(QStringLiteral("heading"));
+    QPalette colours = heading->palette();
+    colours.setColor(QPalette::WindowText, page->palette().color(QPalette::Highlight));
+    colours.setColor(QPalette::Window, Qt::white);
+    heading->setPalette(colours);
+    heading->setAutoFillBackground(true);
+    QFont bold = heading->font();
     bold.setBold(true);
-    label->setFont(bold);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, parent->palette().color(QPalette::Highlight));
-    label->setPalette(p);
+    heading->setFont(bold);
 
-    auto* rule = new QFrame(parent);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Plain);
+    auto* line = new QFrame(page);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
 
+    layout->insertWidget(0, heading);
+    layout->insertWidget(1, line);
+}
+
+QLayout* MakePageHeading(const QString& text, QWidget* page) {
     auto* layout = new QVBoxLayout;
     layout->setSpacing(2);
-    layout->addWidget(label);
-    layout->addWidget(rule);
+    AddPageHeading(layout, text, page);
     return layout;
 }
 

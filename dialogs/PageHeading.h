@@ -1,14 +1,19 @@
 #pragma once
-// The heading line at the top of an options page and of the small dialogs: the text in the
-// system's highlight colour on the page's own background, with a rule under it.
+// The heading every options page and the small dialogs open with: the name in the highlight
+// colour on white, and a line across the page under it.
+//
+// User-interface thread only.
 #include <QString>
 
+class QBoxLayout;
 class QLayout;
 class QWidget;
 
 namespace tl {
 
-// A heading ("heading") and its rule, for the top of `parent`'s layout.
-QLayout* MakePageHeading(const QString& text, QWidget* parent);
+// Adds the heading ("heading") to the top of `layout` (the page's own).
+void AddPageHeading(QBoxLayout* layout, const QString& text, QWidget* page);
+// The heading and its line as a layout of their own, for the caller to place.
+QLayout* MakePageHeading(const QString& text, QWidget* page);
 
 }  // namespace tl

@@ -124,6 +124,22 @@ public:
     // The engine's present effects, the chosen groups only, into a preset file.
     bool WritePreset(const std::u16string& path, const PresetGroups& groups);
 
+    // --- the options sheet (PlayerCoreOptions.cpp)
+    // The sheet's OK: the values that differ between `opened` (the settings as the sheet opened
+    // on them) and `edited` are taken, the engine gets its part (output, streaming, level
+    // metering; output options refused while playing wait for the next Play) and the settings file
+    // is written at once. False when the file could not be written (the values are kept and
+    // written again at exit).
+    bool ApplyOptions(const MainSettings& opened, const MainSettings& edited);
+    // The same taking every value of `edited`.
+    bool ApplyOptions(const MainSettings& edited) { return ApplyOptions(settings_, edited); }
+    OutputOptions EngineOutputOptions();
+    StreamingOptions EngineStreamingOptions();
+    // The decoder plug-ins in load order: their names, and their own settings dialogs (parent:
+    // the native window the dialog belongs to, or null).
+    std::vector<std::u16string> PluginNames() const;
+    bool ConfigurePlugin(int index, void* parentWindow);
+
     // The Open URL dialog's OK: the address pushed into the history and the registry file written
     // at once. nullopt when the text gives no address.
     std::optional<std::u16string> AcceptTypedUrl(std::u16string_view typed);

@@ -9,6 +9,7 @@
 #include "dialogs/BookmarkManager.h"
 #include "dialogs/EffectSheet.h"
 #include "dialogs/LyricsEditor.h"
+#include "dialogs/OptionsSheet.h"
 #include "dialogs/SleepTimerDialog.h"
 #include "dialogs/UrlDialog.h"
 #include "platform/Text.h"
@@ -58,8 +59,8 @@ bool CommandDialogs::Run(int id, [[maybe_unused]] int selectedRow) {
             if (auto* window = qobject_cast<MainWindow*>(owner_)) window->SetSleepTimer(armed);
         });
         return true;
+    case kCmdOptions: ShowOptionsSheet(bridge_, owner_, choose_); return true;
     // Their dialogs open here once they exist; until then the commands do nothing.
-    case kCmdOptions:
     case kCmdModifyPlaylist:
     case kCmdDownloadLyrics:
         return true;

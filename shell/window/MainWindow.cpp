@@ -108,6 +108,7 @@ MainWindow::MainWindow(PlayerBridge& bridge, QWidget* parent)
     connect(&bridge_, &PlayerBridge::stateChanged, this, &MainWindow::OnState);
     connect(&bridge_, &PlayerBridge::levels, this, &MainWindow::OnLevels);
     connect(&bridge_, &PlayerBridge::streamTitleChanged, this, &MainWindow::OnStreamTitle);
+    connect(&bridge_, &PlayerBridge::optionsApplied, this, &MainWindow::OnOptionsApplied);
 
     menus_ = new WindowMenus(bridge_, this, [this](int id) { RunCommand(id); });
     menus_->BuildBar(menuBar());
@@ -306,6 +307,15 @@ void MainWindow::ReloadSkin() {
     }
     display_->setGeometry(client_->rect());
     ApplySkinColors();
+}
+
+void MainWindow::OnOptionsApplied() {
+    // The same screen, but perhaps another skin file (or the same one changed): read it again.
+    skinScreen_ = ScreenMetrics{0, 0, 0, 0};
+    ReloadSkin();
+    // Levels kept from before the meter was switched off are not shown again when it comes back.
+    display_->SetPeaks(0, 0);
+    display_->update();
 }
 
 void MainWindow::ApplySkinColors() {

@@ -111,6 +111,8 @@ private:
     void BuildKeys();
     void ApplyDisplayMode();
     void ReloadSkin();
+    // After the options sheet's OK: the skin file read again, the peak meter as "DrawPeek" says.
+    void OnOptionsApplied();
     void ApplySkinColors();
     // "Always on top" from the setting, without moving or resizing the window.
     void ApplyTopMost();

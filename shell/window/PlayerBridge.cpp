@@ -357,4 +357,33 @@ bool PlayerBridge::DispEnableBattery() const { return d_->core.Settings().dispEn
 bool PlayerBridge::AlwaysTurnOnBackLight() const { return d_->core.Settings().alwaysTurnOnBackLight != 0; }
 void PlayerBridge::SetAlwaysTurnOnBackLight(bool on) { d_->core.Settings().alwaysTurnOnBackLight = on ? 1 : 0; }
 
+// --- the options sheet
+
+bool PlayerBridge::ApplyOptions(const MainSettings& opened, const MainSettings& edited) {
+    const bool saved = d_->core.ApplyOptions(opened, edited);
+    Q_EMIT optionsApplied();
+    return saved;
+}
+
+bool PlayerBridge::ApplyOptions(const MainSettings& edited) {
+    const bool saved = d_->core.ApplyOptions(edited);
+    Q_EMIT optionsApplied();
+    return saved;
+}
+
+OutputOptions PlayerBridge::EngineOutputOptions() { return d_->core.EngineOutputOptions(); }
+StreamingOptions PlayerBridge::EngineStreamingOptions() { return d_->core.EngineStreamingOptions(); }
+std::vector<OfferedType> PlayerBridge::OfferedFileTypes() const { return d_->core.OfferedFileTypes(); }
+Associations PlayerBridge::FileAssociations() { return d_->core.FileAssociations(); }
+
+QStringList PlayerBridge::PluginNames() const {
+    QStringList out;
+    for (const std::u16string& name : d_->core.PluginNames()) out << ToQ(name);
+    return out;
+}
+
+bool PlayerBridge::ConfigurePlugin(int index, quintptr parentWindow) {
+    return d_->core.ConfigurePlugin(index, reinterpret_cast<void*>(parentWindow));
+}
+
 }  // namespace tl

@@ -30,6 +30,10 @@ struct EffectState;
 struct EqualizerSettings;
 struct PresetGroups;
 struct LyricsFont;
+struct OfferedType;
+struct OutputOptions;
+struct StreamingOptions;
+class Associations;
 
 class PlayerBridge : public QObject {
     Q_OBJECT
@@ -193,11 +197,33 @@ public:
     bool AlwaysTurnOnBackLight() const;
     void SetAlwaysTurnOnBackLight(bool on);
 
+    // --- the options sheet
+    // OK: the values that differ between `opened` (as the sheet opened on them) and `edited` are
+    // taken, the engine gets its part and the settings file is written at once; then
+    // optionsApplied. False when the file could not be written.
+    bool ApplyOptions(const MainSettings& opened, const MainSettings& edited);
+    // The same taking every value of `edited`.
+    bool ApplyOptions(const MainSettings& edited);
+    // What the engine holds now.
+    OutputOptions EngineOutputOptions();
+    StreamingOptions EngineStreamingOptions();
+    // The "Associations" page: the types offered, and the associations writing their backups
+    // through the core's registry file.
+    std::vector<OfferedType> OfferedFileTypes() const;
+    Associations FileAssociations();
+    // The decoder plug-ins in load order, and the settings dialog of plug-in `index`
+    // (parentWindow: the native window it belongs to). False outside 0 .. count - 1.
+    QStringList PluginNames() const;
+    bool ConfigurePlugin(int index, quintptr parentWindow);
+
 Q_SIGNALS:
     void stateChanged(int state, bool error);
     void levels(int left, int right);
     void streamTitleChanged();
     void lyricsReloaded();
+    // The options sheet's values were taken: the window reads the skin again and re-applies the
+    // peak meter.
+    void optionsApplied();
 
     // Something a status readout may show changed: the state, the entry, the order settings, the
     // playlist. Sent once per burst, after the step that caused it has finished.

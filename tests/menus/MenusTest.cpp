@@ -66,6 +66,7 @@ private slots:
     void marksShowOnTheDisplayRepeatAndClearOnANewEntry();
     void laterDialogsCommandsDoNothingVisible();
     void effectsCommandOpensTheSheet();
+    void optionsCommandOpensTheSheet();
     void sleepTimerRunsWhileArmed();
 
 private:
@@ -323,12 +324,24 @@ void MenusTest::effectsCommandOpensTheSheet() {
     QCOMPARE(shown, QStringLiteral("Effect"));
 }
 
+void MenusTest::optionsCommandOpensTheSheet() {
+    QString shown;
+    QTimer::singleShot(0, window_.get(), [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->windowTitle();
+            modal->close();
+        }
+    });
+    window_->RunCommand(kCmdOptions);
+    QCOMPARE(shown, QStringLiteral("Options"));
+}
+
 void MenusTest::laterDialogsCommandsDoNothingVisible() {
     bridge_->Start(QStringList{WriteTracks("later", 300)});
     window_->Dialogs().SetChooser([](ChooserState&, QWidget*) { return int(kChooserCancel); });
     const int count = bridge_->Count();
-    // "About" and "Sleep timer" open their dialogs now (tests/pages).
-    for (int id : {int(kCmdOptions), int(kCmdModifyPlaylist),
+    // "About", "Sleep timer" (tests/pages) and "Options" open their dialogs now.
+    for (int id : {int(kCmdModifyPlaylist),
                    int(kCmdLyricsEditor), int(kCmdDisplayPower), int(kCmdHold),
                    int(kCmdHoldDisplay), int(kCmdBacklight), int(kCmdShowMenu), 12345}) {
         window_->RunCommand(id);

@@ -6,8 +6,11 @@
 #include <cstdio>
 
 #include "dialogs/AssociationsPage.h"
+#include "dialogs/ButtonsPage.h"
 #include "dialogs/DecoderPage.h"
+#include "dialogs/DisplayPage.h"
 #include "dialogs/EffectSheet.h"
+#include "dialogs/LyricsSettingPage.h"
 #include "dialogs/OptionsPage.h"
 #include "dialogs/PluginsPage.h"
 #include "dialogs/PreferencesPage.h"
@@ -51,6 +54,9 @@ std::vector<OptionsPageMaker> OptionsPageList() {
         MakeSkinPage,
         MakeAssociationsPage,
         MakePluginsPage,
+        Plain<ButtonsPage>,
+        Plain<DisplayPage>,
+        Plain<LyricsSettingPage>,
     };
 }
 

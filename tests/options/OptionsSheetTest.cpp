@@ -41,8 +41,9 @@ void OptionsSheetTest::pagesInOrderWithTabsAtTheBottom() {
     OptionsSheet& sheet = rig.Open();
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Options"));
     QCOMPARE(sheet.Tabs()->tabPosition(), QTabWidget::South);
-    const QStringList expected = {"Preferences", "Decoder", "Streaming", "Skin", "Associations", "Plug-ins"};
-    QVERIFY(sheet.PageCount() >= expected.size());
+    const QStringList expected = {"Preferences", "Decoder", "Streaming", "Skin", "Associations", "Plug-ins",
+                                  "Buttons", "Display", "Lyrics Setting"};
+    QCOMPARE(sheet.PageCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(sheet.Tabs()->tabText(i), expected[i]);
         QVERIFY(sheet.Page(i));

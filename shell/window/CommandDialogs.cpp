@@ -7,6 +7,7 @@
 
 #include "dialogs/BookmarkManager.h"
 #include "dialogs/EffectSheet.h"
+#include "dialogs/PlaylistEditor.h"
 #include "dialogs/UrlDialog.h"
 #include "platform/Text.h"
 #include "playlist/Playlist.h"
@@ -48,10 +49,10 @@ bool CommandDialogs::Run(int id, [[maybe_unused]] int selectedRow) {
     case kCmdSavePlaylist: SavePlaylist(); return true;
     case kCmdManageBookmarks: ManageBookmarks(); return true;
     case kCmdEffects: ShowEffectSheet(bridge_, owner_); return true;
+    case kCmdModifyPlaylist: ShowPlaylistEditor(bridge_, *this, owner_); return true;
     // Their dialogs open here once they exist; until then the commands do nothing.
     case kCmdAbout:
     case kCmdOptions:
-    case kCmdModifyPlaylist:
     case kCmdSleepTimer:
     case kCmdDownloadLyrics:
     case kCmdLyricsEditor:
@@ -68,14 +69,14 @@ std::vector<std::u16string> CommandDialogs::ChooserExtensions() const {
     return out;
 }
 
-void CommandDialogs::OpenFiles(bool replace) {
+void CommandDialogs::OpenFiles(bool replace, QWidget* over) {
     MainSettings& settings = bridge_.Settings();
     ChooserState state;
     state.checkBoxes = true;
     state.extensions = ChooserExtensions();
     state.extraExtensions = settings.pluginExtensions;
     state.includeSubFolders = settings.searchSubFolders != 0;
-    if (!choose_ || choose_(state, owner_) != kChooserOk) return;
+    if (!choose_ || choose_(state, over ? over : owner_) != kChooserOk) return;
     settings.searchSubFolders = state.includeSubFolders ? 1 : 0;
     if (state.result.empty()) return;
 
@@ -114,12 +115,13 @@ QString AskSaveName(QWidget* owner) {
 
 }  // namespace
 
-void CommandDialogs::SavePlaylist() {
-    const QString chosen = saveName_ ? saveName_(owner_) : AskSaveName(owner_);
+void CommandDialogs::SavePlaylist(QWidget* over) {
+    QWidget* owner = over ? over : owner_;
+    const QString chosen = saveName_ ? saveName_(owner) : AskSaveName(owner);
     if (chosen.isEmpty()) return;
     const std::u16string path = PathFromNative(QFile::encodeName(chosen).toStdString());
     if (!bridge_.List().SavePlaylist(path))
-        QMessageBox::warning(owner_, QStringLiteral("Tunelume"), tr("The playlist could not be saved to %1.").arg(chosen));
+        QMessageBox::warning(owner, QStringLiteral("Tunelume"), tr("The playlist could not be saved to %1.").arg(chosen));
 }
 
 void CommandDialogs::ManageBookmarks() {

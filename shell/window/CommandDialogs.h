@@ -37,10 +37,11 @@ public:
     // The view whose repainting waits while chosen files are added.
     void SetPlaylistView(QWidget* view) { view_ = view; }
 
-    // replace: "Open File..." (the playlist is replaced and plays); else "Add File...".
-    void OpenFiles(bool replace);
+    // replace: "Open File..." (the playlist is replaced and plays); else "Add File...". The dialog
+    // runs over `over` when one is given (the playlist editor), else over the window.
+    void OpenFiles(bool replace, QWidget* over = nullptr);
     void OpenUrl();
-    void SavePlaylist();
+    void SavePlaylist(QWidget* over = nullptr);
     void ManageBookmarks();
 
 private:

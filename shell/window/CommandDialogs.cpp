@@ -10,6 +10,7 @@
 #include "dialogs/EffectSheet.h"
 #include "dialogs/LyricsEditor.h"
 #include "dialogs/OptionsSheet.h"
+#include "dialogs/PlaylistEditor.h"
 #include "dialogs/SleepTimerDialog.h"
 #include "dialogs/UrlDialog.h"
 #include "platform/Text.h"
@@ -54,14 +55,14 @@ bool CommandDialogs::Run(int id, [[maybe_unused]] int selectedRow) {
     case kCmdManageBookmarks: ManageBookmarks(); return true;
     case kCmdEffects: ShowEffectSheet(bridge_, owner_); return true;
     case kCmdAbout: ShowAboutDialog(bridge_, owner_); return true;
+    case kCmdModifyPlaylist: ShowPlaylistEditor(bridge_, *this, owner_); return true;
     case kCmdSleepTimer:
         ShowSleepTimerDialog(bridge_, owner_, [this](bool armed) {
             if (auto* window = qobject_cast<MainWindow*>(owner_)) window->SetSleepTimer(armed);
         });
         return true;
     case kCmdOptions: ShowOptionsSheet(bridge_, owner_, choose_); return true;
-    // Their dialogs open here once they exist; until then the commands do nothing.
-    case kCmdModifyPlaylist:
+    // The window opens the lyrics search itself (it knows the row the command came from).
     case kCmdDownloadLyrics:
         return true;
     case kCmdLyricsEditor: RunLyricsEditor(bridge_, owner_); return true;
@@ -77,14 +78,14 @@ std::vector<std::u16string> CommandDialogs::ChooserExtensions() const {
     return out;
 }
 
-void CommandDialogs::OpenFiles(bool replace) {
+void CommandDialogs::OpenFiles(bool replace, QWidget* over) {
     MainSettings& settings = bridge_.Settings();
     ChooserState state;
     state.checkBoxes = true;
     state.extensions = ChooserExtensions();
     state.extraExtensions = settings.pluginExtensions;
     state.includeSubFolders = settings.searchSubFolders != 0;
-    if (!choose_ || choose_(state, owner_) != kChooserOk) return;
+    if (!choose_ || choose_(state, over ? over : owner_) != kChooserOk) return;
     settings.searchSubFolders = state.includeSubFolders ? 1 : 0;
     if (state.result.empty()) return;
 
@@ -123,12 +124,13 @@ QString AskSaveName(QWidget* owner) {
 
 }  // namespace
 
-void CommandDialogs::SavePlaylist() {
-    const QString chosen = saveName_ ? saveName_(owner_) : AskSaveName(owner_);
+void CommandDialogs::SavePlaylist(QWidget* over) {
+    QWidget* owner = over ? over : owner_;
+    const QString chosen = saveName_ ? saveName_(owner) : AskSaveName(owner);
     if (chosen.isEmpty()) return;
     const std::u16string path = PathFromNative(QFile::encodeName(chosen).toStdString());
     if (!bridge_.List().SavePlaylist(path))
-        QMessageBox::warning(owner_, QStringLiteral("Tunelume"), tr("The playlist could not be saved to %1.").arg(chosen));
+        QMessageBox::warning(owner, QStringLiteral("Tunelume"), tr("The playlist could not be saved to %1.").arg(chosen));
 }
 
 void CommandDialogs::ManageBookmarks() {

@@ -1,8 +1,7 @@
 #pragma once
 // The commands that go through a dialog: "Open File..." and "Add File..." (the file chooser),
-// "Open URL...", "Save Playlist...", the bookmark manager; and the one place where the dialogs
-// still to come (options, effects, lyrics editor, lyrics search, sleep timer, About, playlist
-// editor) will be opened from their commands.
+// "Open URL...", "Save Playlist...", the bookmark manager, the effects and options sheets, the
+// lyrics editor, the sleep timer, About and the playlist editor.
 //
 // User-interface thread only. The bridge must outlive this object.
 #include <QObject>
@@ -37,10 +36,11 @@ public:
     // The view whose repainting waits while chosen files are added.
     void SetPlaylistView(QWidget* view) { view_ = view; }
 
-    // replace: "Open File..." (the playlist is replaced and plays); else "Add File...".
-    void OpenFiles(bool replace);
+    // replace: "Open File..." (the playlist is replaced and plays); else "Add File...". The dialog
+    // runs over `over` when one is given (the playlist editor), else over the window.
+    void OpenFiles(bool replace, QWidget* over = nullptr);
     void OpenUrl();
-    void SavePlaylist();
+    void SavePlaylist(QWidget* over = nullptr);
     void ManageBookmarks();
 
 private:

@@ -340,9 +340,8 @@ void MenusTest::laterDialogsCommandsDoNothingVisible() {
     bridge_->Start(QStringList{WriteTracks("later", 300)});
     window_->Dialogs().SetChooser([](ChooserState&, QWidget*) { return int(kChooserCancel); });
     const int count = bridge_->Count();
-    // "About", "Sleep timer" (tests/pages) and "Options" open their dialogs now.
-    for (int id : {int(kCmdModifyPlaylist),
-                   int(kCmdLyricsEditor), int(kCmdDisplayPower), int(kCmdHold),
+    // "About", "Sleep timer" (tests/pages), "Options" and "Modify Playlist" open their dialogs now.
+    for (int id : {int(kCmdLyricsEditor), int(kCmdDisplayPower), int(kCmdHold),
                    int(kCmdHoldDisplay), int(kCmdBacklight), int(kCmdShowMenu), 12345}) {
         window_->RunCommand(id);
         QVERIFY(!QApplication::activeModalWidget());

@@ -1,0 +1,181 @@
+#include "dialogs/PlaylistEditorList.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "playlist/Playlist.h"
+
+namespace tl {
+
+PlaylistEditorList::PlaylistEditorList(Playlist& list, QWidget* parent) : QListView(parent), list_(list) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setAutoScroll(false);   // the drag scrolls by its own bands
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    holdTimer_.setSingleShot(true);
+    holdTimer_.setInterval(kHoldMs);
+    connect(&holdTimer_, &QTimer::timeout, this, [this] {
+        if (pressRow_ < 0 || dragging_) return;
+        pressRow_ = -1;   // the press became a menu request, not a drag
+        Q_EMIT rowMenuRequested(viewport()->mapToGlobal(pressPos_));
+    });
+    bandTimer_.setInterval(kBandRepeatMs);
+    connect(&bandTimer_, &QTimer::timeout, this, [this] {
+        if (dragging_ && bandDirection_ != 0) BandStep(bandDirection_);
+        else bandTimer_.stop();
+    });
+}
+
+void PlaylistEditorList::SetToggleSelection(bool on) {
+    setSelectionMode(on ? QAbstractItemView::MultiSelection : QAbstractItemView::ExtendedSelection);
+}
+
+QList<int> PlaylistEditorList::SelectedRows() const {
+    QList<int> rows;
+    if (!selectionModel()) return rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void PlaylistEditorList::SelectOnly(int row) {
+    if (!model() || row < 0 || row >= model()->rowCount()) return;
+    const QModelIndex i = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    scrollTo(i);
+}
+
+// --- keys
+
+void PlaylistEditorList::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        Q_EMIT playRequested();
+    } else if (plain && event->key() == Qt::Key_Delete) {
+        Q_EMIT deleteRequested();
+    } else {
+        // Ctrl+A selects every row, the arrows move the focus: the view's own keys.
+        QListView::keyPressEvent(event);
+    }
+}
+
+bool PlaylistEditorList::focusNextPrevChild(bool next) {
+    if (!next) return QListView::focusNextPrevChild(next);
+    Q_EMIT focusMainRequested();
+    return true;
+}
+
+// --- mouse: play, drag, menu
+
+void PlaylistEditorList::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !indexAt(event->position().toPoint()).isValid()) {
+        QListView::mouseDoubleClickEvent(event);
+        return;
+    }
+    SelectOnly(indexAt(event->position().toPoint()).row());
+    Q_EMIT playRequested();
+}
+
+void PlaylistEditorList::mousePressEvent(QMouseEvent* event) {
+    QListView::mousePressEvent(event);   // selects (or in toggle mode toggles) the row pressed on
+    if (event->button() != Qt::LeftButton) return;
+    pressPos_ = event->position().toPoint();
+    const QModelIndex i = indexAt(pressPos_);
+    pressRow_ = i.isValid() ? i.row() : -1;
+    if (pressRow_ >= 0) holdTimer_.start();
+}
+
+void PlaylistEditorList::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (dragging_) {
+        DragTo(pos);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QListView::mouseMoveEvent(event);
+        return;
+    }
+    // Short of a drag the view must not see the move either: it would sweep a selection.
+    if (pressRow_ < 0 || (pos - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
+    holdTimer_.stop();
+    dragging_ = true;
+    dragIndex_ = pressRow_;
+    pressRow_ = -1;
+    // The dragged row is selected (a toggle press may just have taken it out); the other selected
+    // rows stay selected and travel with their entries as the dragged one passes them.
+    const QModelIndex dragged = model()->index(dragIndex_, 0);
+    selectionModel()->setCurrentIndex(dragged, QItemSelectionModel::Select);
+    DragTo(pos);
+}
+
+void PlaylistEditorList::mouseReleaseEvent(QMouseEvent* event) {
+    holdTimer_.stop();
+    pressRow_ = -1;
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        EndDrag();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+int PlaylistEditorList::RowHeight() const {
+    const int h = model() && model()->rowCount() > 0 ? sizeHintForRow(0) : -1;
+    return h > 0 ? h : fontMetrics().height();
+}
+
+void PlaylistEditorList::DragTo(QPoint pos) {
+    const int r = RowHeight();
+    const int direction = pos.y() < r ? -1 : pos.y() > viewport()->height() - r ? 1 : 0;
+    if (direction != 0) {
+        BandStep(direction);
+        bandDirection_ = direction;
+        if (!bandTimer_.isActive()) bandTimer_.start();
+        return;
+    }
+    bandDirection_ = 0;
+    bandTimer_.stop();
+    const QModelIndex under = indexAt(pos);
+    if (!under.isValid()) return;
+    const int target = under.row();
+    while (dragIndex_ < target && list_.MoveEntryDown(dragIndex_)) ++dragIndex_;
+    while (dragIndex_ > target && list_.MoveEntryUp(dragIndex_)) --dragIndex_;
+}
+
+void PlaylistEditorList::BandStep(int direction) {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + direction * RowHeight());
+    if (direction < 0 && dragIndex_ > 0 && list_.MoveEntryUp(dragIndex_)) --dragIndex_;
+    if (direction > 0 && dragIndex_ < list_.Count() - 1 && list_.MoveEntryDown(dragIndex_)) ++dragIndex_;
+}
+
+void PlaylistEditorList::EndDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    setState(QAbstractItemView::NoState);   // the view's own release handling was skipped
+    bandDirection_ = 0;
+    bandTimer_.stop();
+    if (model() && dragIndex_ >= 0 && dragIndex_ < model()->rowCount()) scrollTo(model()->index(dragIndex_, 0));
+    dragIndex_ = -1;
+}
+
+void PlaylistEditorList::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QRect r = currentIndex().isValid() ? visualRect(currentIndex()) : QRect();
+        at = viewport()->mapToGlobal(r.isValid() ? r.center() : QPoint(0, 0));
+    }
+    Q_EMIT rowMenuRequested(at);
+    event->accept();
+}
+
+}  // namespace tl

@@ -1,0 +1,72 @@
+#pragma once
+// The playlist editor's list: several rows may be selected (Ctrl and Shift extend the selection;
+// in toggle mode a plain click adds or removes a row), and a row can be dragged to another place.
+//
+// Dragging: press on a row, then move: the entry follows the pointer one row at a time through the
+// playlist's moves, and while the pointer is within one row's height of the top or bottom edge
+// (or beyond it) the list scrolls and the entry moves on by a row, again every kBandRepeatMs while
+// it stays there. A drag that ends outside any row leaves the entry where it last moved.
+//
+// Keys: Return asks to play, Delete to delete, Tab to give the focus to the main window; a right
+// click, the menu key or a press held still asks for the row menu. What those requests do is the
+// editor's.
+//
+// User-interface thread only. The playlist must outlive the list.
+#include <QListView>
+#include <QPoint>
+#include <QTimer>
+
+namespace tl {
+
+class Playlist;
+
+class PlaylistEditorList : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int kHoldMs = 700;
+    static constexpr int kBandRepeatMs = 100;
+
+    explicit PlaylistEditorList(Playlist& list, QWidget* parent = nullptr);
+
+    // Toggle mode: a plain click adds a row to the selection or takes it out.
+    void SetToggleSelection(bool on);
+    bool ToggleSelection() const { return selectionMode() == QAbstractItemView::MultiSelection; }
+    bool IsDragging() const { return dragging_; }
+    // The selected rows, in ascending order.
+    QList<int> SelectedRows() const;
+    // Makes row the only selected row, focused and in view.
+    void SelectOnly(int row);
+    // Ends a drag where the entry is now (nothing when none runs).
+    void EndDrag();
+
+Q_SIGNALS:
+    void playRequested();
+    void deleteRequested();
+    void focusMainRequested();
+    void rowMenuRequested(QPoint globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    int RowHeight() const;
+    void DragTo(QPoint pos);
+    void BandStep(int direction);
+
+    Playlist& list_;
+    QPoint pressPos_;
+    int pressRow_ = -1;      // row a left press landed on, until the press ends or a drag starts
+    bool dragging_ = false;
+    int dragIndex_ = -1;     // the dragged entry's row
+    int bandDirection_ = 0;  // -1 top band, +1 bottom band, 0 none
+    QTimer holdTimer_;
+    QTimer bandTimer_;
+};
+
+}  // namespace tl

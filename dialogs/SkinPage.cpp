@@ -33,7 +33,7 @@ SkinPage::SkinPage(const MainSettings& settings, QWidget* parent, Chooser choose
     file_->setText(QString::fromStdU16String(DisplayText(path_)));
     shown_ = file_->text();
     browse_ = new QPushButton(tr("Browse..."), this);
-    browse_->setObjectName(QStringLiteral("browse"));
+    browse_->setObjectName(QStringLiteral("skinBrowse"));
     browse_->setAutoDefault(false);
     connect(browse_, &QPushButton::clicked, this, &SkinPage::Browse);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The "Skin" page: the skin file ("skinFile", up to 259 characters) and "Browse..." ("browse"),
+// The "Skin" page: the skin file ("skinFile", up to 259 characters) and "Browse..." ("skinBrowse"),
 // which asks the file chooser for one ".gps" file. A chosen file fills the edit; its folder and
 // the chooser's "Include sub-folders" become "LastDir" and "SearchSubFolders" when the sheet is
 // applied, with the file.

@@ -218,7 +218,7 @@ void OptionsSheetTest::cancelChangesNothing() {
     rig.Find<QCheckBox>("TrayIcon")->setChecked(false);
     rig.Type("bufferLength", QStringLiteral("2000"));
     rig.Type("streamBuffer", QStringLiteral("200"));
-    QTest::mouseClick(rig.Find<QPushButton>("browse"), Qt::LeftButton);
+    QTest::mouseClick(rig.Find<QPushButton>("skinBrowse"), Qt::LeftButton);
     QTest::mouseClick(rig.Find<QPushButton>("checkAll"), Qt::LeftButton);
     int applied = 0;
     QObject::connect(rig.bridge.get(), &PlayerBridge::optionsApplied, [&applied] { ++applied; });
@@ -256,7 +256,7 @@ void OptionsSheetTest::skinBrowseFillsTheEditAndLastDir() {
         state.includeSubFolders = true;
         return int(kChooserOk);
     });
-    QTest::mouseClick(rig.Find<QPushButton>("browse"), Qt::LeftButton);
+    QTest::mouseClick(rig.Find<QPushButton>("skinBrowse"), Qt::LeftButton);
     QCOMPARE(asked.size(), size_t(1));
     QVERIFY(!asked[0].checkBoxes);
     QVERIFY(asked[0].extensions == std::vector<std::u16string>{u"gps"});
@@ -275,7 +275,7 @@ void OptionsSheetTest::skinBrowseFillsTheEditAndLastDir() {
         state.result = {u"/top.gps"};
         return int(kChooserOk);
     });
-    QTest::mouseClick(rig.Find<QPushButton>("browse"), Qt::LeftButton);
+    QTest::mouseClick(rig.Find<QPushButton>("skinBrowse"), Qt::LeftButton);
     rig.sheet->accept();
     QVERIFY(rig.bridge->Settings().lastDir == u"/");
     rig.Open();
@@ -294,7 +294,7 @@ void OptionsSheetTest::skinBrowseCancelledChangesNothing() {
         state.includeSubFolders = true;
         return int(kChooserCancel);
     });
-    QTest::mouseClick(rig.Find<QPushButton>("browse"), Qt::LeftButton);
+    QTest::mouseClick(rig.Find<QPushButton>("skinBrowse"), Qt::LeftButton);
     QCOMPARE(rig.Text("skinFile"), QStringLiteral("/skins/kept.gps"));
     rig.sheet->accept();
     QVERIFY(rig.bridge->Settings().skinFile == u"/skins/kept.gps");

@@ -55,7 +55,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L '
 stage "fuzz targets"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja "${flags[@]}" -DTUNELUME_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzzers
-# Eighteen-odd targets, two at a time, 30 s each: about five minutes.
+# About twenty targets, two at a time, 30 s each: about five minutes.
 bash scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-30}"
 
 # One closing line over the plain, ASan and TSan runs.

@@ -28,9 +28,6 @@ run_ctest() {   # build dir, extra ctest args...
 # full debug information: CI has two cores.
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNELUME_PCH=ON
        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-# AddressSanitizer's own advice is -O1: quicker to build, and its reports stay as exact.
-asan_flags=("${flags[@]}"
-            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 stage "plain build"
 cmake -S . -B build -G Ninja "${flags[@]}" >/dev/null
@@ -40,7 +37,7 @@ stage "tests"
 run_ctest build
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja "${asan_flags[@]}" -DTUNELUME_SANITIZE=address >/dev/null
+cmake -S . -B build-asan -G Ninja "${flags[@]}" -DTUNELUME_SANITIZE=address >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest build-asan

@@ -4,14 +4,13 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <algorithm>
 
 #include "playlist/Playlist.h"
 
 namespace tl {
 
-PlaylistEditorList::PlaylistEditorList(Playlist& list, QWidget* parent) : QListView(parent), list_(list) {
+PlaylistEditorList::PlaylistEditorList(Playlist& list, QWidget* parent) : QListView(parent), list_(list), drag_(*this, list) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -28,11 +27,6 @@ PlaylistEditorList::PlaylistEditorList(Playlist& list, QWidget* parent) : QListV
         if (pressRow_ < 0 || dragging_) return;
         pressRow_ = -1;   // the press became a menu request, not a drag
         Q_EMIT rowMenuRequested(viewport()->mapToGlobal(pressPos_));
-    });
-    bandTimer_.setInterval(kBandRepeatMs);
-    connect(&bandTimer_, &QTimer::timeout, this, [this] {
-        if (dragging_ && bandDirection_ != 0) BandStep(bandDirection_);
-        else bandTimer_.stop();
     });
 }
 
@@ -98,7 +92,7 @@ void PlaylistEditorList::mousePressEvent(QMouseEvent* event) {
 void PlaylistEditorList::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (dragging_) {
-        DragTo(pos);
+        drag_.MoveTo(pos);
         return;
     }
     if (!(event->buttons() & Qt::LeftButton)) {
@@ -109,13 +103,13 @@ void PlaylistEditorList::mouseMoveEvent(QMouseEvent* event) {
     if (pressRow_ < 0 || (pos - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
     holdTimer_.stop();
     dragging_ = true;
-    dragIndex_ = pressRow_;
+    drag_.Begin(pressRow_);
     pressRow_ = -1;
     // The dragged row is selected (a toggle press may just have taken it out); the other selected
     // rows stay selected and travel with their entries as the dragged one passes them.
-    const QModelIndex dragged = model()->index(dragIndex_, 0);
+    const QModelIndex dragged = model()->index(drag_.Row(), 0);
     selectionModel()->setCurrentIndex(dragged, QItemSelectionModel::Select);
-    DragTo(pos);
+    drag_.MoveTo(pos);
 }
 
 void PlaylistEditorList::mouseReleaseEvent(QMouseEvent* event) {
@@ -128,44 +122,11 @@ void PlaylistEditorList::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
 }
 
-int PlaylistEditorList::RowHeight() const {
-    const int h = model() && model()->rowCount() > 0 ? sizeHintForRow(0) : -1;
-    return h > 0 ? h : fontMetrics().height();
-}
-
-void PlaylistEditorList::DragTo(QPoint pos) {
-    const int r = RowHeight();
-    const int direction = pos.y() < r ? -1 : pos.y() > viewport()->height() - r ? 1 : 0;
-    if (direction != 0) {
-        BandStep(direction);
-        bandDirection_ = direction;
-        if (!bandTimer_.isActive()) bandTimer_.start();
-        return;
-    }
-    bandDirection_ = 0;
-    bandTimer_.stop();
-    const QModelIndex under = indexAt(pos);
-    if (!under.isValid()) return;
-    const int target = under.row();
-    while (dragIndex_ < target && list_.MoveEntryDown(dragIndex_)) ++dragIndex_;
-    while (dragIndex_ > target && list_.MoveEntryUp(dragIndex_)) --dragIndex_;
-}
-
-void PlaylistEditorList::BandStep(int direction) {
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(bar->value() + direction * RowHeight());
-    if (direction < 0 && dragIndex_ > 0 && list_.MoveEntryUp(dragIndex_)) --dragIndex_;
-    if (direction > 0 && dragIndex_ < list_.Count() - 1 && list_.MoveEntryDown(dragIndex_)) ++dragIndex_;
-}
-
 void PlaylistEditorList::EndDrag() {
     if (!dragging_) return;
     dragging_ = false;
     setState(QAbstractItemView::NoState);   // the view's own release handling was skipped
-    bandDirection_ = 0;
-    bandTimer_.stop();
-    if (model() && dragIndex_ >= 0 && dragIndex_ < model()->rowCount()) scrollTo(model()->index(dragIndex_, 0));
-    dragIndex_ = -1;
+    drag_.End();
 }
 
 void PlaylistEditorList::contextMenuEvent(QContextMenuEvent* event) {

@@ -16,6 +16,8 @@
 #include <QPoint>
 #include <QTimer>
 
+#include "shell/window/RowDrag.h"
+
 namespace tl {
 
 class Playlist;
@@ -24,7 +26,7 @@ class PlaylistEditorList : public QListView {
     Q_OBJECT
 public:
     static constexpr int kHoldMs = 700;
-    static constexpr int kBandRepeatMs = 100;
+    static constexpr int kBandRepeatMs = RowDrag::kBandRepeatMs;
 
     explicit PlaylistEditorList(Playlist& list, QWidget* parent = nullptr);
 
@@ -55,18 +57,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    int RowHeight() const;
-    void DragTo(QPoint pos);
-    void BandStep(int direction);
-
     Playlist& list_;
+    RowDrag drag_;
     QPoint pressPos_;
     int pressRow_ = -1;      // row a left press landed on, until the press ends or a drag starts
     bool dragging_ = false;
-    int dragIndex_ = -1;     // the dragged entry's row
-    int bandDirection_ = 0;  // -1 top band, +1 bottom band, 0 none
     QTimer holdTimer_;
-    QTimer bandTimer_;
 };
 
 }  // namespace tl

@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
 
 #include "playlist/Playlist.h"
 #include "shell/window/PlaylistModel.h"
@@ -13,7 +12,7 @@
 namespace tl {
 
 PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* parent)
-    : QListView(parent), list_(list), skin_(skin), model_(new PlaylistModel(list, this)) {
+    : QListView(parent), list_(list), skin_(skin), model_(new PlaylistModel(list, this)), drag_(*this, list) {
     setModel(model_);
     model_->SetSelectionModel(selectionModel());
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -35,11 +34,6 @@ PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* 
         if (pressRow_ < 0 || dragging_) return;
         pressRow_ = -1;   // the press became a menu request, not a drag
         Q_EMIT contextMenuRequested(viewport()->mapToGlobal(pressPos_), SelectedRow() >= 0 ? 1 : 0);
-    });
-    bandTimer_.setInterval(kBandRepeatMs);
-    connect(&bandTimer_, &QTimer::timeout, this, [this] {
-        if (dragging_ && bandDirection_ != 0) BandStep(bandDirection_);
-        else bandTimer_.stop();
     });
 
     connect(model_, &PlaylistModel::entryOpened, this, [this] { SelectCurrent(); });
@@ -167,7 +161,7 @@ void PlaylistPane::mousePressEvent(QMouseEvent* event) {
 void PlaylistPane::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (dragging_) {
-        DragTo(pos);
+        drag_.MoveTo(pos);
         return;
     }
     if (!(event->buttons() & Qt::LeftButton)) {
@@ -177,10 +171,10 @@ void PlaylistPane::mouseMoveEvent(QMouseEvent* event) {
     if (pressRow_ < 0 || (pos - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
     holdTimer_.stop();
     dragging_ = true;
-    dragIndex_ = pressRow_;
+    drag_.Begin(pressRow_);
     pressRow_ = -1;
-    SelectRow(dragIndex_);
-    DragTo(pos);
+    SelectRow(drag_.Row());
+    drag_.MoveTo(pos);
 }
 
 void PlaylistPane::mouseReleaseEvent(QMouseEvent* event) {
@@ -193,43 +187,10 @@ void PlaylistPane::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
 }
 
-int PlaylistPane::RowHeight() const {
-    const int h = model_->rowCount() > 0 ? sizeHintForRow(0) : -1;
-    return h > 0 ? h : fontMetrics().height();
-}
-
-void PlaylistPane::DragTo(QPoint pos) {
-    const int r = RowHeight();
-    const int direction = pos.y() < r ? -1 : pos.y() > viewport()->height() - r ? 1 : 0;
-    if (direction != 0) {
-        BandStep(direction);
-        bandDirection_ = direction;
-        if (!bandTimer_.isActive()) bandTimer_.start();
-        return;
-    }
-    bandDirection_ = 0;
-    bandTimer_.stop();
-    const QModelIndex under = indexAt(pos);
-    if (!under.isValid()) return;
-    const int target = under.row();
-    while (dragIndex_ < target && list_.MoveEntryDown(dragIndex_)) ++dragIndex_;
-    while (dragIndex_ > target && list_.MoveEntryUp(dragIndex_)) --dragIndex_;
-}
-
-void PlaylistPane::BandStep(int direction) {
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(bar->value() + direction * RowHeight());
-    if (direction < 0 && dragIndex_ > 0 && list_.MoveEntryUp(dragIndex_)) --dragIndex_;
-    if (direction > 0 && dragIndex_ < model_->rowCount() - 1 && list_.MoveEntryDown(dragIndex_)) ++dragIndex_;
-}
-
 void PlaylistPane::EndDrag() {
     dragging_ = false;
     setState(QAbstractItemView::NoState);   // the view's own release handling was skipped
-    bandDirection_ = 0;
-    bandTimer_.stop();
-    if (dragIndex_ >= 0 && dragIndex_ < model_->rowCount()) scrollTo(model_->index(dragIndex_));
-    dragIndex_ = -1;
+    drag_.End();
 }
 
 void PlaylistPane::contextMenuEvent(QContextMenuEvent* event) {

@@ -16,6 +16,8 @@
 #include <QPoint>
 #include <QTimer>
 
+#include "shell/window/RowDrag.h"
+
 class QKeyEvent;
 class QMouseEvent;
 
@@ -29,7 +31,7 @@ class PlaylistPane : public QListView {
     Q_OBJECT
 public:
     static constexpr int kHoldMs = 700;        // press held still this long: the row menu
-    static constexpr int kBandRepeatMs = 100;  // a drag resting in an edge band moves on this often
+    static constexpr int kBandRepeatMs = RowDrag::kBandRepeatMs;  // a drag resting in an edge band moves on this often
 
     PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* parent = nullptr);
     ~PlaylistPane() override;
@@ -70,24 +72,17 @@ protected:
 
 private:
     void SelectRow(int row);
-    int RowHeight() const;
-    // The pointer (viewport coordinates) while dragging.
-    void DragTo(QPoint pos);
-    // One band step: scroll a row and move the dragged entry a row (-1 up, +1 down).
-    void BandStep(int direction);
     void EndDrag();
 
     Playlist& list_;
     const SkinDefinition& skin_;
     PlaylistModel* model_;       // child of this pane
+    RowDrag drag_;
 
     QPoint pressPos_;
     int pressRow_ = -1;          // row a left press landed on, until the press ends or a drag starts
     bool dragging_ = false;
-    int dragIndex_ = -1;         // the dragged entry's row
-    int bandDirection_ = 0;      // -1 top band, +1 bottom band, 0 none
     QTimer holdTimer_;
-    QTimer bandTimer_;
 };
 
 }  // namespace tl

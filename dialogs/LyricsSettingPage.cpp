@@ -11,6 +11,7 @@
 
 #include "dialogs/FileChooser.h"
 #include "dialogs/FontDialog.h"
+#include "dialogs/PageHeading.h"
 #include "platform/Text.h"
 #include "settings/MainSettings.h"
 
@@ -50,12 +51,6 @@ LyricsSettingPage::LyricsSettingPage(const MainSettings& settings, QWidget* pare
       chooseFolder_(ChooseWithTheChooser) {
     setObjectName(QStringLiteral("lyricsSettingPage"));
     editFont_ = [this](LyricsFont& record, QWidget* owner) { return EditLyricsFont(record, ScreenDpiY(), owner); };
-
-    auto* heading = new QLabel(Title(), this);
-    heading->setObjectName(QStringLiteral("heading"));
-    QPalette headingColors = heading->palette();
-    headingColors.setColor(QPalette::WindowText, headingColors.color(QPalette::Highlight));
-    heading->setPalette(headingColors);
 
     useFolder_ = new QCheckBox(tr("Put the lyrics into folder"), this);
     useFolder_->setObjectName(QStringLiteral("useFolder"));
@@ -103,7 +98,7 @@ LyricsSettingPage::LyricsSettingPage(const MainSettings& settings, QWidget* pare
     lists->addWidget(encode_, 1, 1);
     lists->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
+    AddPageHeading(layout, Title(), this);
     layout->addWidget(useFolder_);
     layout->addLayout(folderRow);
     layout->addLayout(lists);

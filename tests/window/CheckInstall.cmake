@@ -12,12 +12,14 @@ foreach(f bin/cadenzo share/applications/cadenzo.desktop share/icons/hicolor/48x
   endif()
 endforeach()
 # A decoder plug-in the build made goes beside the program, the one folder it is loaded from.
-if(EXISTS ${BUILD_DIR}/bin/liborrindec.so AND NOT EXISTS ${PREFIX}/bin/liborrindec.so)
-  message(FATAL_ERROR "not installed beside the program: liborrindec.so")
-endif()
+foreach(plugin liborrindec.so libtunelume-av.so)
+  if(EXISTS ${BUILD_DIR}/bin/${plugin} AND NOT EXISTS ${PREFIX}/bin/${plugin})
+    message(FATAL_ERROR "not installed beside the program: ${plugin}")
+  endif()
+endforeach()
 file(READ ${PREFIX}/share/applications/cadenzo.desktop entry)
 foreach(needed "Exec=cadenzo %F" "Icon=tunelume" "audio/mpeg;" "audio/ogg;" "audio/x-wav;" "audio/x-mpegurl;"
-               "audio/x-scpls;")
+               "audio/x-scpls;" "audio/x-ms-wma;" "audio/flac;" "audio/mp4;")
   string(FIND "${entry}" "${needed}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the desktop entry lacks ${needed}")

@@ -36,9 +36,9 @@ void ParseLrcLine(std::u16string_view line, LyricsContent& content) {
             if (std::isfinite(ms)) content.offset = ms * 0.001;
             continue;
         }
-        const double time = ParseTagTime(tag);
-        if (time == -1.0) continue;  // ti:, ar:, a bracketed word
-        const double start = time - content.offset;
+        const std::optional<double> time = ParseTagTime(tag);
+        if (!time) continue;  // ti:, ar:, a bracketed word
+        const double start = *time - content.offset;
         if (!std::isfinite(start) || start >= kEndMarkerTime) continue;
         content.cues.push_back({lineIndex, start});
         madeCue = true;

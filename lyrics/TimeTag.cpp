@@ -65,17 +65,17 @@ std::optional<double> ReadDecimalPrefix(std::u16string_view text) {
     return StrtodC(lit.c_str());
 }
 
-double ParseTagTime(std::u16string_view tag) {
+std::optional<double> ParseTagTime(std::u16string_view tag) {
     size_t i = 0;
     const size_t n = tag.size();
     while (i < n && (IsDigit(tag[i]) || tag[i] == u'.')) ++i;
     if (i == n) return 0.0;
-    if (tag[i] != u':') return -1.0;
+    if (tag[i] != u':') return std::nullopt;
     constexpr size_t kMaxPart = 99;
-    if (i > kMaxPart || n - i - 1 > kMaxPart) return -1.0;
+    if (i > kMaxPart || n - i - 1 > kMaxPart) return std::nullopt;
     double result = ReadDecimalPrefix(tag.substr(0, i)).value_or(0.0) * 60.0;
     if (i + 1 < n) result += ReadDecimalPrefix(tag.substr(i + 1)).value_or(0.0);
-    if (!std::isfinite(result)) return -1.0;
+    if (!std::isfinite(result)) return std::nullopt;
     return result;
 }
 

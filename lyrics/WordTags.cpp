@@ -38,8 +38,8 @@ TagAt ReadTagAt(std::u16string_view s, size_t at) {
         while (i < limit && IsDigit(s[i])) ++i;
     }
     if (i >= limit || s[i] != u'>') return {};
-    // Read here rather than through the bracket tags' reader, whose -1 means "no time": a word
-    // shifted to exactly -1 s must stay a tag.
+    // The strict form checked above, read here: the bracket tags' reader would also take
+    // spaces and exponents, which inside sung text are words.
     const double minutes = ReadDecimalPrefix(s.substr(minutesBegin, i)).value_or(0.0);
     const size_t sign = s[secondsBegin - 1] == u'-' ? secondsBegin - 1 : secondsBegin;
     const double seconds = ReadDecimalPrefix(s.substr(sign, i - sign)).value_or(0.0);

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A written tag reads back to the written value.
         if (std::fabs(c.start) < 1e9) {
             const std::u16string tag = tl::FormatTimeTag(c.start);
-            const double back = tl::ParseTagTime(std::u16string_view(tag).substr(1, tag.size() - 2));
-            Check(std::fabs(back - c.start) <= 0.0051);
+            const std::optional<double> back = tl::ParseTagTime(std::u16string_view(tag).substr(1, tag.size() - 2));
+            Check(back && std::fabs(*back - c.start) <= 0.0051);
         }
     }
 

@@ -27,7 +27,7 @@ bool StartsWithTimeTag(std::u16string_view line) {
     const size_t close = line.find(u']', i + 1);
     if (close == std::u16string_view::npos || close - i - 1 > kMaxTagUnits) return false;
     const std::u16string_view tag = line.substr(i + 1, close - i - 1);
-    return tag.find(u':') != std::u16string_view::npos && ParseTagTime(tag) >= 0.0;
+    return tag.find(u':') != std::u16string_view::npos && ParseTagTime(tag).value_or(-1.0) >= 0.0;
 }
 
 // The text as the bytes of a Unicode lyrics file, so it is read line by line exactly as a file

@@ -31,15 +31,17 @@ TEST(LrcWriter, WritesTheMarkAndOneLinePerCue) {
 
 TEST(LrcWriter, WritesADocumentThatReadsBackTheSame) {
     LyricsDocument doc;
-    doc.LoadFromBytes(Utf16Le(u"[ti:x]\n[offset:250]\n[00:05.00][00:30.00]chorus`refrain\n[00:10.50]verse\n"),
-                      LyricsFileKind::Lrc, 0);
-    doc.ShiftAll(-0.5);
+    doc.LoadFromBytes(
+        Utf16Le(u"[ti:x]\n[offset:250]\n[00:00.25]intro\n[00:05.00][00:30.00]chorus`refrain\n[00:10.50]verse\n"),
+        LyricsFileKind::Lrc, 0);
+    // The intro lands exactly one second before the track starts and must still read back.
+    doc.ShiftAll(-1.0);
     TempDir dir;
     const std::u16string path = dir.Path16("song.lrc");
     ASSERT_TRUE(WriteLrcFile(path, DocumentTimedLines(doc)));
     // One line per cue, shifted times with the offset in them, no information or offset tag.
     EXPECT_EQ(ReadBytes(path),
-              Utf16Le(u"[00:04.25]chorus`refrain\n[00:09.75]verse\n[00:29.25]chorus`refrain\n"));
+              Utf16Le(u"[00:-1.00]intro\n[00:03.75]chorus`refrain\n[00:09.25]verse\n[00:28.75]chorus`refrain\n"));
 
     LyricsDocument back;
     ASSERT_TRUE(back.LoadForTrack(dir.Path16("song.mp3"), {}));

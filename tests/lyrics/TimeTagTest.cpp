@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,30 +16,33 @@ namespace {
 
 struct TagCase {
     const char16_t* tag;
-    double seconds;
+    std::optional<double> seconds;  // nullopt: no time
 };
 
 TEST(ParseTagTime, ReadsTheTagForms) {
     const TagCase cases[] = {
         {u"01:23.45", 83.45},  {u"1:5", 65.0},      {u"02:", 120.0},    {u"1.5:00", 90.0},
-        {u"01:02:03", 62.0},   {u"00:7x", 7.0},     {u"ar:abba", -1.0}, {u" 01:00", -1.0},
-        {u"-1:00", -1.0},      {u"12", 0.0},        {u"1.2.3", 0.0},    {u":30", 30.0},
+        {u"01:02:03", 62.0},   {u"00:7x", 7.0},     {u"ar:abba", {}},   {u" 01:00", {}},
+        {u"-1:00", {}},        {u"12", 0.0},        {u"1.2.3", 0.0},    {u":30", 30.0},
         {u"00: 7", 7.0},       {u"00:-0.30", -0.3}, {u"100:00", 6000.0}, {u"00:75", 75.0},
-        {u"ti:Title", -1.0},   {u"00:1e2", 100.0},  {u"00:nan", 0.0},   {u"00:0x10", 0.0},
-        {u"00:1e99999", -1.0}, {u"00:1e-99999", 0.0},
+        {u"ti:Title", {}},     {u"00:1e2", 100.0},  {u"00:nan", 0.0},   {u"00:0x10", 0.0},
+        {u"00:1e99999", {}},   {u"00:1e-99999", 0.0}, {u"00:-1.00", -1.0}, {u"00:-01", -1.0},
     };
     for (const TagCase& c : cases) {
         SCOPED_TRACE(std::string(std::u16string_view(c.tag).begin(), std::u16string_view(c.tag).end()));
-        EXPECT_NEAR(ParseTagTime(c.tag), c.seconds, 1e-9);
+        const std::optional<double> got = ParseTagTime(c.tag);
+        ASSERT_EQ(got.has_value(), c.seconds.has_value());
+        if (got) {
+            EXPECT_NEAR(*got, *c.seconds, 1e-9);
+        }
     }
 }
 
 TEST(ParseTagTime, PartsLongerThan99CharactersAreNoTime) {
     EXPECT_EQ(ParseTagTime(std::u16string(99, u'0') + u":01"), 1.0);
-    EXPECT_EQ(ParseTagTime(std::u16string(100, u'0') + u":01"), -1.0);
-    EXPECT_EQ(ParseTagTime(u"00:" + std::u16string(99, u'1')), ParseTagTime(u"00:" + std::u16string(99, u'1')));
-    EXPECT_GT(ParseTagTime(u"00:" + std::u16string(99, u'1')), 1e97);
-    EXPECT_EQ(ParseTagTime(u"00:" + std::u16string(100, u'1')), -1.0);
+    EXPECT_EQ(ParseTagTime(std::u16string(100, u'0') + u":01"), std::nullopt);
+    EXPECT_GT(ParseTagTime(u"00:" + std::u16string(99, u'1')).value_or(0.0), 1e97);
+    EXPECT_EQ(ParseTagTime(u"00:" + std::u16string(100, u'1')), std::nullopt);
     // Digits alone are time 0 whatever their length.
     EXPECT_EQ(ParseTagTime(std::u16string(5000, u'9')), 0.0);
 }
@@ -60,13 +64,13 @@ TEST(FormatTimeTag, WritesMinutesAndSecondsWithTwoDecimals) {
 
 TEST(FormatTimeTag, WrittenTagsReadBackToTheWrittenValue) {
     for (double t : {0.0, 0.01, 5.0, 12.34, 59.994, 59.996, 83.456, 119.999, 3599.99, 3600.0, 7262.5, -0.3, -0.5,
-                     -61.25, -3600.0, 123456.78}) {
+                     -1.0, -61.25, -3600.0, 123456.78}) {
         SCOPED_TRACE(t);
         auto inner = [](const std::u16string& tag) { return std::u16string_view(tag).substr(1, tag.size() - 2); };
-        const double back = ParseTagTime(inner(FormatTimeTag(t)));
+        const double back = ParseTagTime(inner(FormatTimeTag(t))).value_or(NAN);
         EXPECT_NEAR(back, t, 0.005 + 1e-9);
         // A second round changes nothing (59.996 is written "[00:60.00]", which reads as 60).
-        EXPECT_NEAR(ParseTagTime(inner(FormatTimeTag(back))), back, 1e-9);
+        EXPECT_NEAR(ParseTagTime(inner(FormatTimeTag(back))).value_or(NAN), back, 1e-9);
     }
 }
 
@@ -90,7 +94,7 @@ TEST(TimeTag, IgnoresTheLocaleDecimalPoint) {
     char probe[16];
     snprintf(probe, sizeof probe, "%.1f", 1.5);
     const std::string formatted = probe;
-    const double tagTime = ParseTagTime(u"01:23.45");
+    const double tagTime = ParseTagTime(u"01:23.45").value_or(NAN);
     const std::u16string tag = FormatTimeTag(83.456);
     std::setlocale(LC_NUMERIC, saved.c_str());
     unsetenv("LOCPATH");

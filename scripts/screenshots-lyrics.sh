@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the lyrics under Xvfb, one per sentence mode, one with comparison texts and one
 # with word tags sung: docs/lyrics-*.png. Needs the built player (build/bin/cadenzo, or
-# CADENZO=path), xvfb-run, sox, ffmpeg and xwininfo.
+# CADENZO=path), sox and what scripts/grab-window.sh needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,43 +28,13 @@ take() {   # output png, "ShowMode", "SentenceMode", seconds of play before the 
   home=$(mktemp -d "$work/home.XXXX")
   printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quorvane\\Tunelume\\MP3]\r\n"UiScale"=dword:00000001\r\n"Window Left"=dword:00000000\r\n"Window Top"=dword:00000000\r\n"ShowMode"=dword:%08x\r\n"SentenceMode"=dword:%08x\r\n\r\n' \
     "$show" "$sentence" > "$home/registry.reg"
-  TUNELUME_HOME="$home" BIN="$bin" TRACK="$work/music/Lantern Song.wav" OUT="$root/$out" WAIT="$wait" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-      set -euo pipefail
-      unset QT_QPA_PLATFORM
-      "$BIN" --audio=null "$TRACK" 2>"$OUT.log" &
-      pid=$!
-      for _ in $(seq 100); do
-        xwininfo -name Tunelume >/dev/null 2>&1 && break
-        sleep 0.1
-      done
-      sleep "$WAIT"
-      info=$(xwininfo -name Tunelume)
-      x=$(awk "/Absolute upper-left X/ {print \$4}" <<<"$info")
-      y=$(awk "/Absolute upper-left Y/ {print \$4}" <<<"$info")
-      w=$(awk "/Width:/ {print \$2}" <<<"$info")
-      h=$(awk "/Height:/ {print \$2}" <<<"$info")
-      ffmpeg -loglevel error -y -f x11grab -video_size "${w}x${h}" -i "$DISPLAY+$x,$y" -frames:v 1 "$OUT"
-      kill -TERM "$pid"
-      wait "$pid"
-    ' || { cat "$root/$out.log" >&2; rm -f "$root/$out.log"; return 1; }
-  rm -f "$root/$out.log"
-  echo "$out"
-}
-
-# xvfb-run -a can lose the race for a display number to another X server starting at the same
-# moment: such a start is tried again.
-shot() {
-  for attempt in 1 2 3; do
-    take "$@" && return 0
-    echo "screenshot $1: attempt $attempt failed" >&2
-  done
-  return 1
+  TUNELUME_HOME="$home" scripts/grab-window.sh Tunelume "$root/$out" "$wait" "$bin" --audio=null \
+    "$work/music/Lantern Song.wav"
 }
 
 # Mid-way through the line with word tags: some of its words sung, the rest not yet.
-shot docs/lyrics-one-sentence.png 2 0 4.4
-shot docs/lyrics-scroll.png 2 1 8.6
-shot docs/lyrics-multi-sentence.png 2 2 2.6
-shot docs/lyrics-comparison.png 3 1 10.0
-shot docs/lyrics-word-highlight.png 2 1 4.4
+take docs/lyrics-one-sentence.png 2 0 4.4
+take docs/lyrics-scroll.png 2 1 8.6
+take docs/lyrics-multi-sentence.png 2 2 2.6
+take docs/lyrics-comparison.png 3 1 10.0
+take docs/lyrics-word-highlight.png 2 1 4.4

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the main window under Xvfb, at "UiScale" 1 and 2, playing a generated track:
 # docs/window-scale1.png and docs/window-scale2.png. Needs the built player (build/bin/cadenzo,
-# or CADENZO=path), xvfb-run, sox, ffmpeg and xwininfo.
+# or CADENZO=path), sox and what scripts/grab-window.sh needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -21,28 +21,8 @@ shot() {   # scale, output png
   # The window at the top-left corner of the screen, at the scale asked for.
   printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quorvane\\Tunelume\\MP3]\r\n"UiScale"=dword:%08x\r\n"Window Left"=dword:00000000\r\n"Window Top"=dword:00000000\r\n\r\n' \
     "$scale" > "$home/registry.reg"
-  TUNELUME_HOME="$home" BIN="$bin" TRACK="$track" OUT="$root/$out" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-      set -euo pipefail
-      unset QT_QPA_PLATFORM
-      "$BIN" --audio=null "$TRACK" 2>/dev/null &
-      pid=$!
-      for _ in $(seq 100); do
-        xwininfo -name Tunelume >/dev/null 2>&1 && break
-        sleep 0.1
-      done
-      # A few seconds of play, so the time, the seek bar and the meter show something.
-      sleep 4
-      info=$(xwininfo -name Tunelume)
-      x=$(awk "/Absolute upper-left X/ {print \$4}" <<<"$info")
-      y=$(awk "/Absolute upper-left Y/ {print \$4}" <<<"$info")
-      w=$(awk "/Width:/ {print \$2}" <<<"$info")
-      h=$(awk "/Height:/ {print \$2}" <<<"$info")
-      ffmpeg -loglevel error -y -f x11grab -video_size "${w}x${h}" -i "$DISPLAY+$x,$y" -frames:v 1 "$OUT"
-      kill -TERM "$pid"
-      wait "$pid"
-    '
-  echo "$out"
+  # A few seconds of play, so the time, the seek bar and the meter show something.
+  TUNELUME_HOME="$home" scripts/grab-window.sh Tunelume "$root/$out" 4 "$bin" --audio=null "$track"
 }
 
 shot 1 docs/window-scale1.png
@@ -63,27 +43,7 @@ chooser_shot() {
   printf 'not music\n' > "$music/notes.txt"
   head -c 5600000 /dev/zero > "$music/Live at the Harbour/01 Opening.mp3"
   head -c 900 /dev/zero > "$music/Demos/sketch.mp3"
-  SHOW="$show" MUSIC="$music" OUT="$root/$out" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-      set -euo pipefail
-      unset QT_QPA_PLATFORM
-      "$SHOW" --sub-folders "$MUSIC" >/dev/null 2>&1 &
-      pid=$!
-      for _ in $(seq 100); do
-        xwininfo -name Find... >/dev/null 2>&1 && break
-        sleep 0.1
-      done
-      sleep 1
-      info=$(xwininfo -name Find...)
-      x=$(awk "/Absolute upper-left X/ {print \$4}" <<<"$info")
-      y=$(awk "/Absolute upper-left Y/ {print \$4}" <<<"$info")
-      w=$(awk "/Width:/ {print \$2}" <<<"$info")
-      h=$(awk "/Height:/ {print \$2}" <<<"$info")
-      ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size "${w}x${h}" -i "$DISPLAY+$x,$y" -frames:v 1 "$OUT"
-      kill -TERM "$pid"
-      wait "$pid" || true
-    '
-  echo "$out"
+  scripts/grab-window.sh Find... "$root/$out" 1 "$show" --sub-folders "$music"
 }
 
 chooser_shot docs/chooser.png

@@ -2,8 +2,9 @@
 // The one Qt application of a GoogleTest program, made by the first test that asks for it and
 // deleted after the last test of the program: Qt lets go of its font database (fontconfig's) only
 // when the application goes, and LeakSanitizer would report it otherwise.
-#include <QApplication>
-#include <QCoreApplication>
+// Declared only: with <QApplication> included, qApp would cast every application to a widget one.
+class QApplication;
+class QCoreApplication;
 
 namespace tl::test {
 

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -22,7 +21,9 @@
 #include "settings/MainSettings.h"
 #include "shell/window/PlayerBridge.h"
 #include "tests/download/DownloadTestServer.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/PlayerHome.h"
+#include "tests/support/TestApplication.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace tl {
@@ -32,16 +33,7 @@ using namespace std::chrono_literals;
 using test::Answer;
 using test::LyricsServer;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using test::WaitFor;
 
 std::string Bytes(const std::string& path) {
     std::string b;
@@ -52,22 +44,9 @@ const std::string kLrc = "[00:01.00]First line\n[00:03.00]Second line\n";
 
 class SearchLyricsDialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "search_lyrics_dialog_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = new QApplication(argc, argv);
-    }
-    // Qt releases its font database (fontconfig's) only when the application goes.
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
-    static inline QApplication* app_ = nullptr;
+    static void SetUpTestSuite() { test::WidgetApplication("search_lyrics_dialog_test"); }
 
     void SetUp() override {
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home.path()));
-        qputenv("TUNELUME_AUDIO", "null");
         test::WriteToneWav(music.Path("one.wav"), 300);
         test::WriteToneWav(music.Path("two.wav"), 300);
         bridge = std::make_unique<PlayerBridge>();
@@ -105,7 +84,7 @@ protected:
         return ids;
     }
 
-    test::TempDir home{"dialog-home"};
+    test::PlayerHome home{"dialog-home"};
     test::TempDir music{"dialog-music"};
     std::unique_ptr<PlayerBridge> bridge;
     std::unique_ptr<SearchLyricsDialog> dialog;

@@ -3,38 +3,18 @@
 //   effectsheet_shots OUTPUT_FOLDER [UI_SCALE]
 // Uses TUNELUME_HOME for its settings and presets: run it with a folder of its own.
 #include <QApplication>
-#include <QDir>
-#include <QPixmap>
 #include <QScreen>
-#include <QThread>
-#include <cstdio>
-#include <cstdlib>
 
 #include "dialogs/EffectSheet.h"
 #include "dialogs/SavePresetDialog.h"
 #include "settings/EffectState.h"
 #include "settings/Presets.h"
 #include "shell/window/PlayerBridge.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
-void Settle(int ms) {
-    for (int i = 0; i < ms / 10; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-}
-
-bool Shoot(QWidget& w, const QString& file) {
-    Settle(300);
-    const QPixmap shot = w.screen()->grabWindow(w.winId());
-    if (shot.isNull() || !shot.save(file)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(file));
-    return true;
-}
+using tl::test::Shoot;
 
 // Something on every page worth looking at.
 void SetUpEffects(tl::PlayerBridge& bridge) {
@@ -59,13 +39,10 @@ void SetUpEffects(tl::PlayerBridge& bridge) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: effectsheet_shots OUTPUT_FOLDER [UI_SCALE]\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const int scale = argc > 2 ? std::atoi(argv[2]) : 2;
-    if (!QDir().mkpath(out)) return 1;
+    const tl::test::ShotsArguments args = tl::test::ReadShotsArguments(argc, argv, "effectsheet_shots");
+    if (args.failure) return args.failure;
+    const QString& out = args.folder;
+    const int scale = args.scale;
 
     tl::PlayerBridge bridge;
     SetUpEffects(bridge);

@@ -1,28 +1,18 @@
 #pragma once
 // The effect sheet's tests run against a real player core (engine on the Null device) in a home
 // folder of their own, so presets and settings never touch the user's.
-#include <QByteArray>
 #include <QTest>
 #include <memory>
 #include <string>
 
 #include "dialogs/EffectSheet.h"
 #include "shell/window/PlayerBridge.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PlayerHome.h"
 
 namespace tl::test {
 
 struct SheetRig {
-    SheetRig() : home("effectsheet-home") {
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home.path()));
-        qputenv("TUNELUME_AUDIO", "null");
-        bridge = std::make_unique<PlayerBridge>();
-    }
-    ~SheetRig() {
-        sheet.reset();
-        bridge.reset();
-        qunsetenv("TUNELUME_HOME");
-    }
+    SheetRig() : home("effectsheet-home") { bridge = std::make_unique<PlayerBridge>(); }
     EffectSheet& Sheet() {
         if (!sheet) sheet = std::make_unique<EffectSheet>(*bridge, ScreenMetrics{});
         return *sheet;
@@ -35,9 +25,9 @@ struct SheetRig {
     }
     std::string PresetPath(const std::string& file) const { return home.Path("Presets/" + file); }
 
-    TempDir home;
+    PlayerHome home;
     std::unique_ptr<PlayerBridge> bridge;
-    std::unique_ptr<EffectSheet> sheet;
+    std::unique_ptr<EffectSheet> sheet;   // goes first, then the bridge it edits
 };
 
 }  // namespace tl::test

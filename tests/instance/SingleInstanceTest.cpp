@@ -17,7 +17,8 @@
 #include "platform/Text.h"
 #include "shell/CommandListMessage.h"
 #include "shell/window/SingleInstance.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/EnvScope.h"
+#include "tests/support/PlayerHome.h"
 
 using tl::SingleInstance;
 
@@ -41,7 +42,7 @@ mode_t ModeOf(const QString& path) {
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<tl::test::TempDir> home_;
+    std::unique_ptr<tl::test::PlayerHome> home_;
 
     // Sends raw bytes as a stranger would and tells whether the player hung up on us.
     static bool DroppedAfterSending(const QByteArray& bytes, int withinMs) {
@@ -62,14 +63,8 @@ private:
     }
 
 private slots:
-    void init() {
-        home_ = std::make_unique<tl::test::TempDir>("instance");
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home_->path()));
-    }
-    void cleanup() {
-        qunsetenv("TUNELUME_HOME");
-        home_.reset();
-    }
+    void init() { home_ = std::make_unique<tl::test::PlayerHome>("instance"); }
+    void cleanup() { home_.reset(); }
 
     void theSecondClaimHandsItsPathsToTheFirst() {
         SingleInstance first, second;
@@ -246,12 +241,13 @@ private slots:
     }
 
     void theSocketLivesInTheRuntimeFolderWhenThereIsOne() {
-        qunsetenv("TUNELUME_HOME");
-        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(home_->path()));
-        const QString path = SingleInstance::SocketPath();
-        if (oldRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
-        else qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        QString path;
+        {
+            tl::test::EnvScope env;
+            env.Set("TUNELUME_HOME", nullptr);
+            env.Set("XDG_RUNTIME_DIR", home_->path());
+            path = SingleInstance::SocketPath();
+        }
         QCOMPARE(path, QString::fromStdString(home_->path()) + QStringLiteral("/tunelume/Tunelume Player"));
     }
 };

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "shell/window/GlobalKeyGrab.h"
+#include "tests/support/TestApplication.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -30,6 +31,7 @@ struct Pressed {
 
 class GlobalKeyGrabTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { test::WidgetApplication("keys_test"); }
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "no Xvfb";
         // A display number of our own, free of any other run's.

@@ -22,7 +22,9 @@
 #include "shell/window/MainWindow.h"
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/WindowPower.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TestApplication.h"
+#include "tests/support/BridgeRig.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace tl {
@@ -30,16 +32,7 @@ namespace {
 
 constexpr uint8_t kA = KeyBinding::kAlways;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qSleep(2);
-    }
-    return true;
-}
+using test::WaitFor;
 
 void Settle() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
 
@@ -57,35 +50,30 @@ public:
 
 class KeyTestBase : public ::testing::Test {
 protected:
-    void SetUp() override {
-        home_ = std::make_unique<test::TempDir>("keys");
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home_->path()));
-        qputenv("TUNELUME_AUDIO", "null");
-        bridge_ = std::make_unique<PlayerBridge>();
-        bridge_->LoadSettings();
+    static void SetUpTestSuite() {
+        // No desktop services: the window's bus parts stay quiet.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        test::WidgetApplication("keys_test");
     }
-    void TearDown() override {
-        bridge_.reset();
-        home_.reset();
-    }
+    void SetUp() override { rig_ = std::make_unique<test::BridgeRig>("keys"); }
+    void TearDown() override { rig_.reset(); }
 
-    void Bind(std::vector<KeyBinding> bindings) { bridge_->Settings().keyMap.Assign(std::move(bindings)); }
+    void Bind(std::vector<KeyBinding> bindings) { rig_->bridge->Settings().keyMap.Assign(std::move(bindings)); }
 
     // Three long tracks in a folder of the home.
     QString Tracks() {
-        const std::string dir = home_->Dir("music");
+        const std::string dir = rig_->home.Dir("music");
         for (const char* n : {"/a.wav", "/b.wav", "/c.wav"}) test::WriteToneWav(dir + n, 20000);
         return QString::fromStdString(dir);
     }
 
-    std::unique_ptr<test::TempDir> home_;
-    std::unique_ptr<PlayerBridge> bridge_;
+    std::unique_ptr<test::BridgeRig> rig_;
 };
 
 class KeyWindowTest : public KeyTestBase {
 protected:
     void OpenWindow() {
-        window_ = std::make_unique<MainWindow>(*bridge_);
+        window_ = std::make_unique<MainWindow>(*rig_->bridge);
         window_->show();
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -118,8 +106,8 @@ TEST_F(KeyWindowTest, HoldBlocksUpAndShowsHoldOnForOneAndAHalfSeconds) {
     // message.
     Bind({{kA, 0x26, kCmdNext}, {kA, 0x74, 40092}});
     OpenWindow();
-    bridge_->Start(QStringList{Tracks()});
-    ASSERT_TRUE(WaitFor([&] { return bridge_->State() == 1; }));
+    rig_->bridge->Start(QStringList{Tracks()});
+    ASSERT_TRUE(WaitFor([&] { return rig_->bridge->State() == 1; }));
     SelectRow(1);
 
     Press(Qt::Key_F5);
@@ -129,7 +117,7 @@ TEST_F(KeyWindowTest, HoldBlocksUpAndShowsHoldOnForOneAndAHalfSeconds) {
     shown.start();
     Press(Qt::Key_Up);
     EXPECT_EQ(window_->Keys()->HoldMessage(), QStringLiteral("Hold on"));
-    EXPECT_EQ(bridge_->CurrentIndex(), 0) << "Up ran its command through the lock";
+    EXPECT_EQ(rig_->bridge->CurrentIndex(), 0) << "Up ran its command through the lock";
     EXPECT_EQ(Row(), 1) << "Up reached the list";
     // Unbound Down: also nothing but the message.
     Press(Qt::Key_Down);
@@ -139,7 +127,7 @@ TEST_F(KeyWindowTest, HoldBlocksUpAndShowsHoldOnForOneAndAHalfSeconds) {
     // The message goes by itself, not before its 1.5 s (counted from before the last press).
     ASSERT_TRUE(WaitFor([&] { return window_->Keys()->HoldMessage().isEmpty(); }, 10000));
     EXPECT_GE(shown.elapsed(), 1500);
-    EXPECT_EQ(bridge_->CurrentIndex(), 0);
+    EXPECT_EQ(rig_->bridge->CurrentIndex(), 0);
 }
 
 TEST_F(KeyWindowTest, KeyBoundToHoldEndsIt) {
@@ -169,26 +157,26 @@ TEST_F(KeyWindowTest, RemoteKeyBoundToPlayPauseStillPlaysInHold) {
     // Remote1 (an application key the desktop sends as Launch A) and the media play key.
     Bind({{kA, 0xCA, kCmdPlayPause}, {kA, 0xB3, kCmdPlayPause}});
     OpenWindow();
-    bridge_->Start(QStringList{Tracks()});
-    ASSERT_TRUE(WaitFor([&] { return bridge_->State() == 1; }));
+    rig_->bridge->Start(QStringList{Tracks()});
+    ASSERT_TRUE(WaitFor([&] { return rig_->bridge->State() == 1; }));
     window_->RunCommand(40092);
     ASSERT_TRUE(window_->Keys()->Hold());
 
     Press(Qt::Key_LaunchA);
-    EXPECT_TRUE(WaitFor([&] { return bridge_->State() == 2; })) << "the remote key did not pause";
+    EXPECT_TRUE(WaitFor([&] { return rig_->bridge->State() == 2; })) << "the remote key did not pause";
     Press(Qt::Key_LaunchA);
-    EXPECT_TRUE(WaitFor([&] { return bridge_->State() == 1; })) << "the remote key did not play";
+    EXPECT_TRUE(WaitFor([&] { return rig_->bridge->State() == 1; })) << "the remote key did not play";
     Press(Qt::Key_MediaPlay);
-    EXPECT_TRUE(WaitFor([&] { return bridge_->State() == 2; })) << "the media key did not pause";
+    EXPECT_TRUE(WaitFor([&] { return rig_->bridge->State() == 2; })) << "the media key did not pause";
     EXPECT_TRUE(window_->Keys()->Hold());
 }
 
 TEST_F(KeyWindowTest, BurstOfQueuedPressesGivesOneCommand) {
     Bind({{kA, 0x75, kCmdVolumeDown}});
     OpenWindow();
-    bridge_->SetVolume(0x80008000u);
+    rig_->bridge->SetVolume(0x80008000u);
     Settle();
-    const quint32 start = bridge_->Volume();
+    const quint32 start = rig_->bridge->Volume();
 
     // Five presses queue up before the window gets to them.
     for (int i = 0; i < 5; ++i) {
@@ -197,10 +185,10 @@ TEST_F(KeyWindowTest, BurstOfQueuedPressesGivesOneCommand) {
     }
     Settle();
     Settle();
-    EXPECT_EQ(bridge_->Volume(), StepVolume(start, false)) << "more than one step for one burst";
+    EXPECT_EQ(rig_->bridge->Volume(), StepVolume(start, false)) << "more than one step for one burst";
 
     // Holding the key down: one press, then auto-repeats handled one by one.
-    const quint32 before = bridge_->Volume();
+    const quint32 before = rig_->bridge->Volume();
     QTest::keyPress(Target(), Qt::Key_F6);
     Settle();
     for (int i = 0; i < 4; ++i) {
@@ -210,11 +198,11 @@ TEST_F(KeyWindowTest, BurstOfQueuedPressesGivesOneCommand) {
     }
     QTest::keyRelease(Target(), Qt::Key_F6);
     Settle();
-    EXPECT_EQ(bridge_->Volume(), StepVolume(before, false)) << "auto-repeat ran the command again";
+    EXPECT_EQ(rig_->bridge->Volume(), StepVolume(before, false)) << "auto-repeat ran the command again";
 
     // Separate presses are separate commands.
     Press(Qt::Key_F6);
-    EXPECT_EQ(bridge_->Volume(), StepVolume(StepVolume(before, false), false));
+    EXPECT_EQ(rig_->bridge->Volume(), StepVolume(StepVolume(before, false), false));
 }
 
 TEST_F(KeyWindowTest, ClaimedKeysDoNotReachTheListOthersDo) {
@@ -222,26 +210,26 @@ TEST_F(KeyWindowTest, ClaimedKeysDoNotReachTheListOthersDo) {
     Bind({{kA | KeyBinding::kShift, 0x77, kCmdVolumeUp}, {kA, 0x26, kCmdVolumeDown}});
     OpenWindow();
     const QString tracks = Tracks();
-    bridge_->List().AddFolder(tracks.toStdU16String());
+    rig_->bridge->List().AddFolder(tracks.toStdU16String());
     Settle();
-    ASSERT_EQ(bridge_->Count(), 3);
-    bridge_->SetVolume(0x80008000u);
+    ASSERT_EQ(rig_->bridge->Count(), 3);
+    rig_->bridge->SetVolume(0x80008000u);
     SelectRow(1);
     pane_->setFocus();
 
     Press(Qt::Key_Down);
     EXPECT_EQ(Row(), 2) << "an unbound key did not reach the list";
-    const quint32 start = bridge_->Volume();
+    const quint32 start = rig_->bridge->Volume();
     Press(Qt::Key_Up);
     EXPECT_EQ(Row(), 2) << "a bound key reached the list";
-    EXPECT_EQ(bridge_->Volume(), StepVolume(start, false));
+    EXPECT_EQ(rig_->bridge->Volume(), StepVolume(start, false));
     Press(Qt::Key_F8);
-    EXPECT_EQ(bridge_->Volume(), StepVolume(start, false)) << "plain F8 is not the Shift+F8 binding";
+    EXPECT_EQ(rig_->bridge->Volume(), StepVolume(start, false)) << "plain F8 is not the Shift+F8 binding";
     Press(Qt::Key_F8, Qt::ShiftModifier);
-    EXPECT_EQ(bridge_->Volume(), StepVolume(StepVolume(start, false), true));
+    EXPECT_EQ(rig_->bridge->Volume(), StepVolume(StepVolume(start, false), true));
 
     Press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(WaitFor([&] { return bridge_->State() == 1; })) << "the Play/Pause accelerator was lost";
+    EXPECT_TRUE(WaitFor([&] { return rig_->bridge->State() == 1; })) << "the Play/Pause accelerator was lost";
 }
 
 TEST_F(KeyWindowTest, HoldAndDisplayTogglesBoth) {
@@ -291,7 +279,7 @@ protected:
         auto grabber = std::make_unique<RecordingGrabber>();
         grabber_ = grabber.get();
         hooks.grabber = std::move(grabber);
-        keys_ = std::make_unique<KeyInput>(*bridge_, *window_, std::move(hooks));
+        keys_ = std::make_unique<KeyInput>(*rig_->bridge, *window_, std::move(hooks));
     }
     void TearDown() override {
         keys_.reset();
@@ -313,7 +301,7 @@ protected:
 
 TEST_F(KeyInputTest, BoundKeyWakesTheDisplayWhenAskedTo) {
     Bind({{kA, 0x76, kCmdVolumeUp}, {kA, 0x74, 100}});
-    bridge_->Settings().dispAutoOn = 1;
+    rig_->bridge->Settings().dispAutoOn = 1;
     Build();
     auto press = [&](Qt::Key key) {
         QTest::keyClick(window_.get(), key);
@@ -327,7 +315,7 @@ TEST_F(KeyInputTest, BoundKeyWakesTheDisplayWhenAskedTo) {
     EXPECT_EQ(display, std::vector<bool>{true}) << "an unbound key or the display switch woke the display";
     EXPECT_EQ(commands, (std::vector<int>{kCmdVolumeUp, 100}));
 
-    bridge_->Settings().dispAutoOn = 0;
+    rig_->bridge->Settings().dispAutoOn = 0;
     press(Qt::Key_F7);
     EXPECT_EQ(display, std::vector<bool>{true}) << "woke the display with \"DispAutoOn\" off";
 }
@@ -349,7 +337,7 @@ TEST_F(KeyInputTest, ReleaseKeyMapLeavesOnlyShowHideHeld) {
 
 TEST_F(KeyInputTest, WithoutReleaseKeyMapEveryButtonStaysHeld) {
     Bind({{kA, 0x0D, kCmdPlayPause}, {kA | KeyBinding::kCtrl, 0xCA, kCmdNext}});
-    bridge_->Settings().releaseKeyMap = 0;
+    rig_->bridge->Settings().releaseKeyMap = 0;
     Build();
     keys_->SetBackground(true);
     EXPECT_EQ(keys_->HeldKeys(), (std::vector<KeyClaim>{{0x0D, 0}, {0xCA, KeyBinding::kCtrl}}));

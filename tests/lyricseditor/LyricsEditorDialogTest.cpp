@@ -6,13 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
-#include <functional>
 #include <memory>
 
 #include "dialogs/LyricsEditor.h"
@@ -27,6 +24,9 @@
 #include "shell/window/WindowCommands.h"
 #include "tests/lyrics/LyricsTestUtil.h"
 #include "tests/menus/MenuTestSupport.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/PlayerHome.h"
+#include "tests/support/TestApplication.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace tl {
@@ -36,16 +36,7 @@ using test::ReadBytes;
 using test::Utf16Le;
 using test::WriteBytes;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using test::WaitFor;
 
 QString Tag(double seconds) { return QString::fromStdU16String(FormatTimeTag(seconds)); }
 
@@ -54,22 +45,9 @@ const std::u16string kLyrics =
 
 class LyricsEditorDialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "lyrics_editor_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = new QApplication(argc, argv);
-    }
-    // Qt releases its font database (fontconfig's) only when the application goes.
-    static void TearDownTestSuite() {
-        delete app_;
-        app_ = nullptr;
-    }
-    static inline QApplication* app_ = nullptr;
+    static void SetUpTestSuite() { test::WidgetApplication("lyrics_editor_test"); }
 
     void SetUp() override {
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home.path()));
-        qputenv("TUNELUME_AUDIO", "null");
         test::WriteToneWav(music.Path("song.wav"), 12000);
         test::WriteToneWav(music.Path("other.wav"), 2000);
         WriteBytes(lrcPath, Utf16Le(kLyrics));
@@ -118,7 +96,7 @@ protected:
     }
     QPoint RowCenter(int row) const { return List()->visualItemRect(List()->topLevelItem(row)).center(); }
 
-    test::TempDir home{"editor-home"};
+    test::PlayerHome home{"editor-home"};
     test::TempDir music{"editor-music"};
     const std::u16string track = music.Path16("song.wav");
     const std::u16string lrcPath = music.Path16("song.lrc");

@@ -20,7 +20,7 @@
 #include "shell/window/MainWindow.h"
 #include "shell/window/PlayerBridge.h"
 #include "tests/menus/MenuTestSupport.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/WindowRig.h"
 
 namespace tl::test {
 
@@ -254,22 +254,16 @@ void LyricsSettingPageTest::previewOpensTheFontEditorAndApplyRemakesTheFont() {
 }
 
 void LyricsSettingPageTest::appliedFontReachesTheLyricsView() {
-    TempDir home("lyricsetting-window");
-    qputenv("TUNELUME_HOME", QByteArray::fromStdString(home.path()));
-    qputenv("TUNELUME_AUDIO", "null");
-    auto bridge = std::make_unique<PlayerBridge>();
-    bridge->LoadSettings();
-    auto window = std::make_unique<MainWindow>(*bridge);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto* pane = window->findChild<LyricsPane*>(QStringLiteral("lyricsMainPane"));
+    WindowRig rig("lyricsetting-window");
+    QVERIFY(rig.Exposed());
+    auto* pane = rig.window->findChild<LyricsPane*>(QStringLiteral("lyricsMainPane"));
     QVERIFY(pane);
     const QFont before = pane->Style().font;
-    const quint32 generation = bridge->LyricsFontGeneration();
+    const quint32 generation = rig.bridge->LyricsFontGeneration();
 
     // As the options sheet does: a copy of the settings, the page applied into it, the copy handed
     // back to the player. Only the font changes, so only its new generation can bring it to the panes.
-    MainSettings copy = bridge->Settings();
+    MainSettings copy = rig.bridge->Settings();
     LyricsSettingPage page(copy);
     page.SetFontEditor([](LyricsFont& record, QWidget*) {
         record.height = 2 * record.height - 3;
@@ -279,16 +273,12 @@ void LyricsSettingPageTest::appliedFontReachesTheLyricsView() {
     });
     page.EditFont();
     page.Apply(copy);
-    bridge->Settings() = copy;
-    QVERIFY(bridge->LyricsFontGeneration() != generation);
+    rig.bridge->Settings() = copy;
+    QVERIFY(rig.bridge->LyricsFontGeneration() != generation);
 
     QTRY_VERIFY_WITH_TIMEOUT(pane->Style().font.italic(), 5000);
     QVERIFY(pane->Style().font.pixelSize() > before.pixelSize());
     QCOMPARE(pane->Style().font.weight(), QFont::Bold);
-
-    window.reset();
-    bridge.reset();
-    qunsetenv("TUNELUME_HOME");
 }
 
 }  // namespace tl::test

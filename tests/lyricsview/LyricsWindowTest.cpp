@@ -14,7 +14,7 @@
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/WindowCommands.h"
 #include "tests/lyricsview/LyricsQtTestUtil.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/WindowRig.h"
 #include "tests/window/WindowTestSupport.h"
 
 using namespace tl;
@@ -34,40 +34,29 @@ private:
     QImage Redrawn(LyricsPane* pane, const QString& text, int& height);
     void StartPlaying();
 
-    std::unique_ptr<test::TempDir> home_;
-    std::unique_ptr<PlayerBridge> bridge_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<test::WindowRig> rig_;
 };
 
 void LyricsWindowTest::init() {
-    home_ = std::make_unique<test::TempDir>("lyrics-window");
-    qputenv("TUNELUME_HOME", QByteArray::fromStdString(home_->path()));
-    qputenv("TUNELUME_AUDIO", "null");
-    test::WriteFileBytes(QString::fromStdString(home_->Path("registry.reg")),
-                     "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quorvane\\Tunelume\\MP3]\r\n"
-                     "\"ShowMode\"=dword:00000000\r\n\"SentenceMode\"=dword:00000002\r\n"
-                     "\"ShowBubble\"=dword:00000001\r\n\"TrayIcon\"=dword:00000000\r\n\r\n");
-    bridge_ = std::make_unique<PlayerBridge>();
-    bridge_->LoadSettings();
-    window_ = std::make_unique<MainWindow>(*bridge_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    rig_ = std::make_unique<test::WindowRig>("lyrics-window", [](const test::PlayerHome& home) {
+        test::WriteFileBytes(QString::fromStdString(home.Path("registry.reg")),
+                             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quorvane\\Tunelume\\MP3]\r\n"
+                             "\"ShowMode\"=dword:00000000\r\n\"SentenceMode\"=dword:00000002\r\n"
+                             "\"ShowBubble\"=dword:00000001\r\n\"TrayIcon\"=dword:00000000\r\n\r\n");
+    });
+    QVERIFY(rig_->Exposed());
 }
 
-void LyricsWindowTest::cleanup() {
-    window_.reset();
-    bridge_.reset();
-    home_.reset();
-}
+void LyricsWindowTest::cleanup() { rig_.reset(); }
 
 void LyricsWindowTest::StartPlaying() {
-    const std::string music = home_->Dir("music");
+    const std::string music = rig_->home.Dir("music");
     test::WriteToneWav(music + "/song.wav", 8000);
     QVERIFY(test::WriteFileBytes(QString::fromStdString(music + "/song.lrc"),
                                  test::Utf16LeFile(u"[00:00.00]Alpha\n[00:01.00]Bravo\n[00:30.00]Charlie\n")));
-    bridge_->Start(QStringList{QString::fromStdString(music + "/song.wav")});
-    QVERIFY(QTest::qWaitFor([&] { return bridge_->State() == 1 && bridge_->PositionMs() >= 1300; }, 15000));
-    QVERIFY(bridge_->Lyrics().Loaded());
+    rig_->bridge->Start(QStringList{QString::fromStdString(music + "/song.wav")});
+    QVERIFY(QTest::qWaitFor([&] { return rig_->bridge->State() == 1 && rig_->bridge->PositionMs() >= 1300; }, 15000));
+    QVERIFY(rig_->bridge->Lyrics().Loaded());
 }
 
 QImage LyricsWindowTest::Redrawn(LyricsPane* pane, const QString& text, int& height) {
@@ -84,12 +73,12 @@ void LyricsWindowTest::playlistModeAsksNothingAndTheLyricsShowTheLineAtOnce() {
     StartPlaying();
     // Several timer ticks in the playlist-only mode: the document was never asked.
     QTest::qWait(800);
-    QCOMPARE(bridge_->Lyrics().Window().Current().line, nullptr);
-    QVERIFY(!window_->MainPane()->isVisible());
+    QCOMPARE(rig_->bridge->Lyrics().Window().Current().line, nullptr);
+    QVERIFY(!rig_->window->MainPane()->isVisible());
 
-    window_->RunCommand(kCmdShowLyrics);
+    rig_->window->RunCommand(kCmdShowLyrics);
     // No timer tick in between: the layout asked at once.
-    auto* pane = static_cast<LyricsPane*>(window_->MainPane());
+    auto* pane = static_cast<LyricsPane*>(rig_->window->MainPane());
     QVERIFY(pane->isVisible());
     const QImage shot = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int height = 0;
@@ -102,10 +91,10 @@ void LyricsWindowTest::playlistModeAsksNothingAndTheLyricsShowTheLineAtOnce() {
 
 void LyricsWindowTest::minimisedWindowShowsTheBubbleAndATapBringsItBack() {
     StartPlaying();
-    window_->RunCommand(kCmdShowLyrics);
-    window_->showMinimized();
-    QTRY_VERIFY(window_->Lyrics()->Bubble() != nullptr);
-    LyricsBubble* bubble = window_->Lyrics()->Bubble();
+    rig_->window->RunCommand(kCmdShowLyrics);
+    rig_->window->showMinimized();
+    QTRY_VERIFY(rig_->window->Lyrics()->Bubble() != nullptr);
+    LyricsBubble* bubble = rig_->window->Lyrics()->Bubble();
     QVERIFY(bubble->isVisible());
     QVERIFY(bubble->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(bubble->windowFlags() & Qt::FramelessWindowHint);
@@ -117,14 +106,14 @@ void LyricsWindowTest::minimisedWindowShowsTheBubbleAndATapBringsItBack() {
     QCOMPARE(bubble->Text(), QStringLiteral("Bravo"));
 
     QTest::mouseClick(bubble, Qt::LeftButton, {}, bubble->rect().center());
-    QTRY_VERIFY(!window_->isMinimized());
-    QVERIFY(window_->Lyrics()->Bubble() == nullptr);
+    QTRY_VERIFY(!rig_->window->isMinimized());
+    QVERIFY(rig_->window->Lyrics()->Bubble() == nullptr);
 
     // Without "ShowBubble"-worthy mode (the playlist only) no bubble comes.
-    window_->RunCommand(kCmdShowPlaylist);
-    window_->showMinimized();
+    rig_->window->RunCommand(kCmdShowPlaylist);
+    rig_->window->showMinimized();
     QTest::qWait(100);
-    QVERIFY(window_->Lyrics()->Bubble() == nullptr);
+    QVERIFY(rig_->window->Lyrics()->Bubble() == nullptr);
 }
 
 void LyricsWindowTest::bubbleRunsLongLinesAsAMarquee() {

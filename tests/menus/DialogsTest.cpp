@@ -23,7 +23,7 @@
 #include "shell/window/PlayerBridge.h"
 #include "shell/window/WindowCommands.h"
 #include "tests/menus/MenuTestSupport.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/WindowRig.h"
 #include "tests/window/WindowTestSupport.h"
 
 using namespace tl;
@@ -66,77 +66,65 @@ private slots:
     void bookmarkManagerSetsMovesAndClears();
 
 private:
-    QString Dir(const char* name) { return QString::fromStdString(home_->Dir(name)); }
+    QString Dir(const char* name) { return QString::fromStdString(rig_->home.Dir(name)); }
 
-    std::unique_ptr<test::TempDir> home_;
-    std::unique_ptr<PlayerBridge> bridge_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<test::WindowRig> rig_;
 };
 
 void DialogsTest::init() {
-    home_ = std::make_unique<test::TempDir>("menus-dialogs");
-    qputenv("TUNELUME_HOME", QByteArray::fromStdString(home_->path()));
-    qputenv("TUNELUME_AUDIO", "null");
-    bridge_ = std::make_unique<PlayerBridge>();
-    bridge_->LoadSettings();
-    window_ = std::make_unique<MainWindow>(*bridge_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    rig_ = std::make_unique<test::WindowRig>("menus-dialogs");
+    QVERIFY(rig_->Exposed());
 }
 
-void DialogsTest::cleanup() {
-    window_.reset();
-    bridge_.reset();
-    home_.reset();
-}
+void DialogsTest::cleanup() { rig_.reset(); }
 
 void DialogsTest::openFileReplacesAndPlaysAddFileOnlyAdds() {
     const QString dir = Dir("music");
     for (const char* name : {"/a.wav", "/b.wav", "/c.wav", "/d.wav"}) test::WriteToneWav((dir + name).toStdString(), 5000);
     std::ofstream((dir + "/list.m3u").toStdString()) << "c.wav\nd.wav\n";
-    bridge_->List().AddEntry(U(dir + "/d.wav"));
+    rig_->bridge->List().AddEntry(U(dir + "/d.wav"));
 
     FakeChooser chooser;
     chooser.paths = {U(dir + "/a.wav"), U(dir + "/list.m3u")};
     chooser.subFolders = true;
-    window_->Dialogs().SetChooser(chooser.Fn());
+    rig_->window->Dialogs().SetChooser(chooser.Fn());
     // Ctrl+O: the list is replaced by the chosen files (the playlist file's entries in its place)
     // and plays from the first.
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    rig_->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig_->window.get()));
+    QTest::keyClick(rig_->window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(chooser.calls, 1);
     QVERIFY(chooser.seen.checkBoxes);
     QVERIFY(!chooser.seen.includeSubFolders);
     const auto& ext = chooser.seen.extensions;
     for (const char16_t* e : {u"mp3", u"wav", u"ogg", u"m3u", u"pls"})
         QVERIFY(std::find(ext.begin(), ext.end(), std::u16string(e)) != ext.end());
-    QCOMPARE(bridge_->Count(), 3);
-    QCOMPARE(bridge_->EntryText(0), QStringLiteral("a"));
-    QCOMPARE(bridge_->EntryText(2), QStringLiteral("d"));
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_->State(), 1, 10000);
-    QCOMPARE(bridge_->CurrentIndex(), 0);
+    QCOMPARE(rig_->bridge->Count(), 3);
+    QCOMPARE(rig_->bridge->EntryText(0), QStringLiteral("a"));
+    QCOMPARE(rig_->bridge->EntryText(2), QStringLiteral("d"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig_->bridge->State(), 1, 10000);
+    QCOMPARE(rig_->bridge->CurrentIndex(), 0);
     // The box's state is kept for the next time.
-    QCOMPARE(bridge_->Settings().searchSubFolders, 1);
+    QCOMPARE(rig_->bridge->Settings().searchSubFolders, 1);
 
     // Ctrl+A adds at the end; what plays goes on.
     chooser.paths = {U(dir + "/b.wav")};
-    QTest::keyClick(window_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(rig_->window.get(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(chooser.calls, 2);
     QVERIFY(chooser.seen.includeSubFolders);
-    QCOMPARE(bridge_->Count(), 4);
-    QCOMPARE(bridge_->EntryText(3), QStringLiteral("b"));
-    QCOMPARE(bridge_->CurrentIndex(), 0);
-    QCOMPARE(bridge_->State(), 1);
+    QCOMPARE(rig_->bridge->Count(), 4);
+    QCOMPARE(rig_->bridge->EntryText(3), QStringLiteral("b"));
+    QCOMPARE(rig_->bridge->CurrentIndex(), 0);
+    QCOMPARE(rig_->bridge->State(), 1);
 
     // Cancel, or OK with nothing chosen, leaves the list alone.
     chooser.ok = false;
-    window_->RunCommand(kCmdOpenFile);
+    rig_->window->RunCommand(kCmdOpenFile);
     chooser.ok = true;
     chooser.paths.clear();
-    window_->RunCommand(kCmdOpenFile);
-    QCOMPARE(bridge_->Count(), 4);
-    QCOMPARE(bridge_->State(), 1);
+    rig_->window->RunCommand(kCmdOpenFile);
+    QCOMPARE(rig_->bridge->Count(), 4);
+    QCOMPARE(rig_->bridge->State(), 1);
 }
 
 void DialogsTest::urlDialogTakesTypedOrPickedAddresses() {
@@ -173,38 +161,38 @@ void DialogsTest::urlDialogTakesTypedOrPickedAddresses() {
 
 void DialogsTest::openUrlReplacesThePlaylistWithTheAddress() {
     test::WriteToneWav((Dir("m") + "/a.wav").toStdString(), 300);
-    bridge_->List().AddEntry(U(Dir("m") + "/a.wav"));
+    rig_->bridge->List().AddEntry(U(Dir("m") + "/a.wav"));
     // Nothing listens there: the stream fails at once, which is all this needs.
     test::WhenModal<UrlDialog>([](UrlDialog* d) {
         d->Combo()->setEditText(QStringLiteral("127.0.0.1:1/stream"));
         d->accept();
     });
-    window_->RunCommand(kCmdOpenUrl);
-    QCOMPARE(bridge_->Count(), 1);
-    QCOMPARE(bridge_->EntryText(0), QStringLiteral("http://127.0.0.1:1/stream"));
-    QCOMPARE(bridge_->UrlHistory(), QStringList{QStringLiteral("http://127.0.0.1:1/stream")});
+    rig_->window->RunCommand(kCmdOpenUrl);
+    QCOMPARE(rig_->bridge->Count(), 1);
+    QCOMPARE(rig_->bridge->EntryText(0), QStringLiteral("http://127.0.0.1:1/stream"));
+    QCOMPARE(rig_->bridge->UrlHistory(), QStringList{QStringLiteral("http://127.0.0.1:1/stream")});
 
     // Cancel changes nothing.
     test::WhenModal<UrlDialog>([](UrlDialog* d) {
         d->Combo()->setEditText(QStringLiteral("elsewhere.example"));
         d->reject();
     });
-    window_->RunCommand(kCmdOpenUrl);
-    QCOMPARE(bridge_->EntryText(0), QStringLiteral("http://127.0.0.1:1/stream"));
-    QCOMPARE(bridge_->UrlHistory().size(), 1);
+    rig_->window->RunCommand(kCmdOpenUrl);
+    QCOMPARE(rig_->bridge->EntryText(0), QStringLiteral("http://127.0.0.1:1/stream"));
+    QCOMPARE(rig_->bridge->UrlHistory().size(), 1);
 }
 
 void DialogsTest::savePlaylistWritesTheChosenFile() {
     const QString dir = Dir("save");
     test::WriteToneWav((dir + "/a.wav").toStdString(), 300);
     test::WriteToneWav((dir + "/b.wav").toStdString(), 300);
-    bridge_->List().AddEntry(U(dir + "/a.wav"));
-    bridge_->List().AddEntry(U(dir + "/b.wav"));
+    rig_->bridge->List().AddEntry(U(dir + "/a.wav"));
+    rig_->bridge->List().AddEntry(U(dir + "/b.wav"));
     const QString target = dir + "/mine";
-    window_->Dialogs().SetSaveName([target](QWidget*) { return target + QStringLiteral(".m3u"); });
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    rig_->window->Dialogs().SetSaveName([target](QWidget*) { return target + QStringLiteral(".m3u"); });
+    rig_->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig_->window.get()));
+    QTest::keyClick(rig_->window.get(), Qt::Key_S, Qt::ControlModifier);
     QFile saved(target + ".m3u");
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(saved.readAll());

@@ -21,7 +21,7 @@
 #include "shell/window/WindowCommands.h"
 #include "shell/window/WindowMenus.h"
 #include "skin/PlayerDisplay.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/WindowRig.h"
 #include "tests/window/WindowTestSupport.h"
 
 using namespace tl;
@@ -72,37 +72,25 @@ private slots:
 private:
     QString WriteTracks(const char* folder, int ms);
 
-    std::unique_ptr<test::TempDir> home_;
-    std::unique_ptr<PlayerBridge> bridge_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<test::WindowRig> rig_;
 };
 
 void MenusTest::init() {
-    home_ = std::make_unique<test::TempDir>("menus");
-    qputenv("TUNELUME_HOME", QByteArray::fromStdString(home_->path()));
-    qputenv("TUNELUME_AUDIO", "null");
-    bridge_ = std::make_unique<PlayerBridge>();
-    bridge_->LoadSettings();
-    window_ = std::make_unique<MainWindow>(*bridge_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    rig_ = std::make_unique<test::WindowRig>("menus");
+    QVERIFY(rig_->Exposed());
 }
 
-void MenusTest::cleanup() {
-    window_.reset();
-    bridge_.reset();
-    home_.reset();
-}
+void MenusTest::cleanup() { rig_.reset(); }
 
 QString MenusTest::WriteTracks(const char* folder, int ms) {
-    const std::string dir = home_->Dir(folder);
+    const std::string dir = rig_->home.Dir(folder);
     test::WriteToneWav(dir + "/a.wav", ms);
     test::WriteToneWav(dir + "/b.wav", ms);
     return QString::fromStdString(dir);
 }
 
 void MenusTest::playMenuChecksRepeatAndShuffle() {
-    QMenu* play = window_->Menus().PlayMenu();
+    QMenu* play = rig_->window->Menus().PlayMenu();
     struct Case {
         int command;
         int repeatChecked;
@@ -114,20 +102,20 @@ void MenusTest::playMenuChecksRepeatAndShuffle() {
                           {kCmdRepeatAll, kCmdRepeatAll, true},
                           {kCmdShuffle, kCmdRepeatAll, false}};
     for (const Case& c : cases) {
-        window_->RunCommand(c.command);
+        rig_->window->RunCommand(c.command);
         OpenAndClose(play);
         for (int id : {kCmdRepeatNone, kCmdRepeatAll, kCmdRepeatOne}) QCOMPARE(Checked(play, id), id == c.repeatChecked);
         QCOMPARE(Checked(play, kCmdShuffle), c.shuffle);
     }
     // The items are the menu's: choosing one runs its command.
     WindowMenus::Item(play, kCmdRepeatOne)->trigger();
-    QCOMPARE(bridge_->Repeat(), 2);
+    QCOMPARE(rig_->bridge->Repeat(), 2);
 }
 
 void MenusTest::toolMenuChecksModesAndTheEditorWantsLyrics() {
-    QMenu* tool = window_->Menus().ToolMenu();
-    window_->RunCommand(kCmdShowLyricsComparison);
-    window_->RunCommand(kCmdScrollSentence);
+    QMenu* tool = rig_->window->Menus().ToolMenu();
+    rig_->window->RunCommand(kCmdShowLyricsComparison);
+    rig_->window->RunCommand(kCmdScrollSentence);
     OpenAndClose(tool);
     for (int m = 0; m < 5; ++m) QCOMPARE(Checked(tool, kShowModeCommands[m]), m == 3);
     QCOMPARE(Checked(tool, kCmdOneSentence), false);
@@ -138,25 +126,25 @@ void MenusTest::toolMenuChecksModesAndTheEditorWantsLyrics() {
     // A track with lyrics beside it: the editor item comes alive.
     const QString dir = WriteTracks("lyrics", 300);
     std::ofstream(dir.toStdString() + "/a.lrc") << "[00:00.10]hello\n";
-    bridge_->List().AddEntry(PathFromNative((dir + "/a.wav").toStdString()));
-    bridge_->List().OpenEntry(0);
+    rig_->bridge->List().AddEntry(PathFromNative((dir + "/a.wav").toStdString()));
+    rig_->bridge->List().OpenEntry(0);
     WindowMenus::Item(tool, kCmdOneSentence)->trigger();
     OpenAndClose(tool);
     QVERIFY(WindowMenus::Item(tool, kCmdLyricsEditor)->isEnabled());
-    QCOMPARE(bridge_->Settings().sentenceMode, 0);
+    QCOMPARE(rig_->bridge->Settings().sentenceMode, 0);
     QCOMPARE(Checked(tool, kCmdOneSentence), true);
     QCOMPARE(Checked(tool, kCmdScrollSentence), false);
 }
 
 void MenusTest::bookmarkPopupFollowsTheSlots() {
-    QMenu* file = window_->Menus().FileMenu();
-    QMenu* marks = window_->Menus().BookmarkMenu();
+    QMenu* file = rig_->window->Menus().FileMenu();
+    QMenu* marks = rig_->window->Menus().BookmarkMenu();
     OpenAndClose(file);
     // No bookmarks: "Manage..." alone, no separator.
     QCOMPARE(Ids(marks), QList<int>{kCmdManageBookmarks});
 
     const QString dir = WriteTracks("marked", 300);
-    Bookmarks& saved = bridge_->Settings().bookmarks;
+    Bookmarks& saved = rig_->bridge->Settings().bookmarks;
     saved.Set(4, PathFromNative((dir + "/b.wav").toStdString()));
     saved.Set(1, PathFromNative((dir + "/a.wav").toStdString()));
     OpenAndClose(file);
@@ -170,23 +158,23 @@ void MenusTest::bookmarkPopupFollowsTheSlots() {
     QCOMPARE(Ids(marks), (QList<int>{kCmdBookmarkFirst + 4, 0, kCmdManageBookmarks}));
 
     // Choosing one replaces the playlist without playing.
-    bridge_->List().AddEntry(PathFromNative((dir + "/a.wav").toStdString()));
-    bridge_->List().AddEntry(PathFromNative((dir + "/a.wav").toStdString()));
+    rig_->bridge->List().AddEntry(PathFromNative((dir + "/a.wav").toStdString()));
+    rig_->bridge->List().AddEntry(PathFromNative((dir + "/a.wav").toStdString()));
     marks->actions()[0]->trigger();
-    QCOMPARE(bridge_->Count(), 1);
-    QCOMPARE(bridge_->EntryText(0), QStringLiteral("b"));
-    QCOMPARE(bridge_->State(), 0);
+    QCOMPARE(rig_->bridge->Count(), 1);
+    QCOMPARE(rig_->bridge->EntryText(0), QStringLiteral("b"));
+    QCOMPARE(rig_->bridge->State(), 0);
 }
 
 void MenusTest::contextMenusOfferTheirCommands() {
-    WindowMenus& menus = window_->Menus();
+    WindowMenus& menus = rig_->window->Menus();
     QVERIFY(!menus.MakeRowMenu(0));
     QCOMPARE(Ids(menus.MakeRowMenu(1).get()), (QList<int>{kCmdPlay, kCmdDownloadLyrics, 0, kCmdAddFile, kCmdUp, kCmdDown,
                                                           kCmdDelete, 0, kCmdByFileName}));
     QCOMPARE(Ids(menus.MakeRowMenu(3).get()), (QList<int>{kCmdAddFile, kCmdUp, kCmdDown, kCmdDelete, 0, kCmdByFileName}));
 
-    window_->RunCommand(kCmdShowAll);
-    window_->RunCommand(kCmdMultiSentence);
+    rig_->window->RunCommand(kCmdShowAll);
+    rig_->window->RunCommand(kCmdMultiSentence);
     const std::unique_ptr<QMenu> modes = menus.MakeModeMenu();
     QCOMPARE(Ids(modes.get()), (QList<int>{kCmdShowPlaylist, kCmdShowPlaylistLyrics, kCmdShowLyrics,
                                            kCmdShowLyricsComparison, kCmdShowAll, 0, kCmdOneSentence,
@@ -198,32 +186,32 @@ void MenusTest::contextMenusOfferTheirCommands() {
     }
     // A mode chosen there applies at once.
     WindowMenus::Item(modes.get(), kCmdShowLyrics)->trigger();
-    QCOMPARE(window_->Layout().mode, 2);
+    QCOMPARE(rig_->window->Layout().mode, 2);
 }
 
 void MenusTest::trayMenuChecksItsModes() {
-    QMenu* tray = window_->Menus().TrayMenu();
-    window_->RunCommand(kCmdRepeatAll);
-    window_->RunCommand(kCmdShuffle);
-    window_->RunCommand(kCmdAlwaysOnTop);
+    QMenu* tray = rig_->window->Menus().TrayMenu();
+    rig_->window->RunCommand(kCmdRepeatAll);
+    rig_->window->RunCommand(kCmdShuffle);
+    rig_->window->RunCommand(kCmdAlwaysOnTop);
     OpenAndClose(tray);
     QCOMPARE(Checked(tray, kCmdRepeatAll), true);
     QCOMPARE(Checked(tray, kCmdRepeatNone), false);
     QCOMPARE(Checked(tray, kCmdShuffle), true);
     QCOMPARE(Checked(tray, kCmdAlwaysOnTop), true);
-    window_->RunCommand(kCmdAlwaysOnTop);
+    rig_->window->RunCommand(kCmdAlwaysOnTop);
     OpenAndClose(tray);
     QCOMPARE(Checked(tray, kCmdAlwaysOnTop), false);
 }
 
 void MenusTest::volumeCommandsClampAndShowTheMessage() {
     // At full volume a step up changes nothing but the title, which shows the volume message.
-    bridge_->SetVolume(0xFFFFFFFFu);
-    QWidget* display = window_->Display();
+    rig_->bridge->SetVolume(0xFFFFFFFFu);
+    QWidget* display = rig_->window->Display();
     display->repaint();
     const QImage before = display->grab().toImage();
-    window_->RunCommand(kCmdVolumeUp);
-    QCOMPARE(bridge_->Volume(), 0xFFFFFFFFu);
+    rig_->window->RunCommand(kCmdVolumeUp);
+    QCOMPARE(rig_->bridge->Volume(), 0xFFFFFFFFu);
     display->repaint();
     QVERIFY(display->grab().toImage() != before);
 
@@ -236,128 +224,128 @@ void MenusTest::volumeCommandsClampAndShowTheMessage() {
                           {1309u << 16 | 1309u, kCmdVolumeDown, 0u},
                           {32768u << 16 | 1309u, kCmdVolumeDown, 31458u << 16 | 0u}};
     for (const Case& c : cases) {
-        bridge_->SetVolume(c.from);
-        window_->RunCommand(c.command);
-        QCOMPARE(bridge_->Volume(), c.to);
+        rig_->bridge->SetVolume(c.from);
+        rig_->window->RunCommand(c.command);
+        QCOMPARE(rig_->bridge->Volume(), c.to);
     }
 }
 
 void MenusTest::lyricsModeGoesFromAllToPlaylistToBoth() {
-    window_->RunCommand(kCmdShowAll);
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    QTest::keyClick(window_.get(), Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(bridge_->ShowMode(), 0);
-    QTest::keyClick(window_.get(), Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(bridge_->ShowMode(), 1);
+    rig_->window->RunCommand(kCmdShowAll);
+    rig_->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig_->window.get()));
+    QTest::keyClick(rig_->window.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(rig_->bridge->ShowMode(), 0);
+    QTest::keyClick(rig_->window.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(rig_->bridge->ShowMode(), 1);
 }
 
 void MenusTest::alwaysOnTopTogglesTheWindowFlag() {
-    const QSize size = window_->size();
-    window_->RunCommand(kCmdAlwaysOnTop);
-    QVERIFY(window_->windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(window_->isVisible());
-    QCOMPARE(window_->size(), size);
-    window_->RunCommand(kCmdAlwaysOnTop);
-    QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnTopHint));
-    QVERIFY(window_->isVisible());
-    QCOMPARE(bridge_->Settings().windowTopMost, 0);
+    const QSize size = rig_->window->size();
+    rig_->window->RunCommand(kCmdAlwaysOnTop);
+    QVERIFY(rig_->window->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(rig_->window->isVisible());
+    QCOMPARE(rig_->window->size(), size);
+    rig_->window->RunCommand(kCmdAlwaysOnTop);
+    QVERIFY(!(rig_->window->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(rig_->window->isVisible());
+    QCOMPARE(rig_->bridge->Settings().windowTopMost, 0);
 }
 
 void MenusTest::playStopStopsOnlyTheCurrentEntry() {
-    auto* pane = qobject_cast<QAbstractItemView*>(window_->PlaylistPaneWidget());
-    bridge_->Start(QStringList{WriteTracks("playstop", 5000)});
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_->State(), 1, 10000);
+    auto* pane = qobject_cast<QAbstractItemView*>(rig_->window->PlaylistPaneWidget());
+    rig_->bridge->Start(QStringList{WriteTracks("playstop", 5000)});
+    QTRY_COMPARE_WITH_TIMEOUT(rig_->bridge->State(), 1, 10000);
     // The other row selected: it plays.
     pane->setCurrentIndex(pane->model()->index(1, 0));
-    window_->RunCommand(kCmdPlayStop);
-    QCOMPARE(bridge_->CurrentIndex(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_->State(), 1, 10000);
+    rig_->window->RunCommand(kCmdPlayStop);
+    QCOMPARE(rig_->bridge->CurrentIndex(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig_->bridge->State(), 1, 10000);
     // The playing row selected: it stops.
     pane->setCurrentIndex(pane->model()->index(1, 0));
-    window_->RunCommand(kCmdPlayStop);
-    QCOMPARE(bridge_->State(), 0);
+    rig_->window->RunCommand(kCmdPlayStop);
+    QCOMPARE(rig_->bridge->State(), 0);
     // Stopped: it plays again.
-    window_->RunCommand(kCmdPlayStop);
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_->State(), 1, 10000);
+    rig_->window->RunCommand(kCmdPlayStop);
+    QTRY_COMPARE_WITH_TIMEOUT(rig_->bridge->State(), 1, 10000);
 }
 
 void MenusTest::marksShowOnTheDisplayRepeatAndClearOnANewEntry() {
-    bridge_->Start(QStringList{WriteTracks("marks", 20000)});
-    QTRY_COMPARE_WITH_TIMEOUT(bridge_->State(), 1, 10000);
-    auto* display = static_cast<PlayerDisplay*>(window_->Display());
+    rig_->bridge->Start(QStringList{WriteTracks("marks", 20000)});
+    QTRY_COMPARE_WITH_TIMEOUT(rig_->bridge->State(), 1, 10000);
+    auto* display = static_cast<PlayerDisplay*>(rig_->window->Display());
     const QRect bar = display->Layout().MarkBox(10000, 20000).united(display->Layout().MarkBox(2000, 20000));
     display->repaint();
     const QImage before = display->grab(bar).toImage();
 
-    QVERIFY(bridge_->Seek(2000));
-    window_->RunCommand(kCmdMarkAB);
-    QVERIFY(bridge_->MarkA() >= 2000);
-    QVERIFY(bridge_->Seek(10000));
-    window_->RunCommand(kCmdMarkAB);
-    QVERIFY(bridge_->MarkB() >= 10000);
-    QVERIFY(bridge_->PositionMs() < 10000);
+    QVERIFY(rig_->bridge->Seek(2000));
+    rig_->window->RunCommand(kCmdMarkAB);
+    QVERIFY(rig_->bridge->MarkA() >= 2000);
+    QVERIFY(rig_->bridge->Seek(10000));
+    rig_->window->RunCommand(kCmdMarkAB);
+    QVERIFY(rig_->bridge->MarkB() >= 10000);
+    QVERIFY(rig_->bridge->PositionMs() < 10000);
     display->repaint();
     QVERIFY(display->grab(bar).toImage() != before);
 
     // Past B, the position update brings playback back to A.
-    QVERIFY(bridge_->Seek(15000));
-    QTRY_VERIFY_WITH_TIMEOUT(bridge_->PositionMs() < 9000, 5000);
+    QVERIFY(rig_->bridge->Seek(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(rig_->bridge->PositionMs() < 9000, 5000);
 
     // Another entry starts: no marks, and none drawn.
-    bridge_->List().PlayEntry(1);
-    QCOMPARE(bridge_->MarkA(), -1);
-    QCOMPARE(bridge_->MarkB(), -1);
+    rig_->bridge->List().PlayEntry(1);
+    QCOMPARE(rig_->bridge->MarkA(), -1);
+    QCOMPARE(rig_->bridge->MarkB(), -1);
     display->repaint();
     QCOMPARE(display->grab(bar).toImage(), before);
 }
 
 void MenusTest::effectsCommandOpensTheSheet() {
     QString shown;
-    QTimer::singleShot(0, window_.get(), [&shown] {
+    QTimer::singleShot(0, rig_->window.get(), [&shown] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             shown = modal->windowTitle();
             modal->close();
         }
     });
-    window_->RunCommand(kCmdEffects);
+    rig_->window->RunCommand(kCmdEffects);
     QCOMPARE(shown, QStringLiteral("Effect"));
 }
 
 void MenusTest::optionsCommandOpensTheSheet() {
     QString shown;
-    QTimer::singleShot(0, window_.get(), [&shown] {
+    QTimer::singleShot(0, rig_->window.get(), [&shown] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             shown = modal->windowTitle();
             modal->close();
         }
     });
-    window_->RunCommand(kCmdOptions);
+    rig_->window->RunCommand(kCmdOptions);
     QCOMPARE(shown, QStringLiteral("Options"));
 }
 
 void MenusTest::laterDialogsCommandsDoNothingVisible() {
-    bridge_->Start(QStringList{WriteTracks("later", 300)});
-    window_->Dialogs().SetChooser([](ChooserState&, QWidget*) { return int(kChooserCancel); });
-    const int count = bridge_->Count();
+    rig_->bridge->Start(QStringList{WriteTracks("later", 300)});
+    rig_->window->Dialogs().SetChooser([](ChooserState&, QWidget*) { return int(kChooserCancel); });
+    const int count = rig_->bridge->Count();
     // "About", "Sleep timer" (tests/pages), "Options" and "Modify Playlist" open their dialogs now.
     for (int id : {int(kCmdLyricsEditor), int(kCmdDisplayPower), int(kCmdHold),
                    int(kCmdHoldDisplay), int(kCmdBacklight), int(kCmdShowMenu), 12345}) {
-        window_->RunCommand(id);
+        rig_->window->RunCommand(id);
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(window_->isVisible());
+        QVERIFY(rig_->window->isVisible());
     }
-    QCOMPARE(bridge_->Count(), count);
+    QCOMPARE(rig_->bridge->Count(), count);
 }
 
 void MenusTest::sleepTimerRunsWhileArmed() {
-    QVERIFY(!window_->SleepTimerActive());
-    window_->SetSleepTimer(true);
-    QVERIFY(window_->SleepTimerActive());
-    QVERIFY(bridge_->SleepTimerArmed());
-    window_->SetSleepTimer(false);
-    QVERIFY(!window_->SleepTimerActive());
-    QVERIFY(!bridge_->SleepTimerArmed());
+    QVERIFY(!rig_->window->SleepTimerActive());
+    rig_->window->SetSleepTimer(true);
+    QVERIFY(rig_->window->SleepTimerActive());
+    QVERIFY(rig_->bridge->SleepTimerArmed());
+    rig_->window->SetSleepTimer(false);
+    QVERIFY(!rig_->window->SleepTimerActive());
+    QVERIFY(!rig_->bridge->SleepTimerArmed());
 }
 
 QTEST_MAIN(MenusTest)

@@ -10,27 +10,11 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
-#include <QThread>
-#include <functional>
 #include <vector>
 
+#include "tests/support/EventLoop.h"
+
 namespace tl::test {
-
-// Runs the event loop until the condition holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-inline void RunFor(int ms) {
-    WaitFor([] { return false; }, ms);
-}
 
 class PrivateBus {
 public:

@@ -17,7 +17,8 @@
 #include "shell/window/MprisService.h"
 #include "shell/window/PlayerBridge.h"
 #include "tests/mpris/BusSupport.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PlayerHome.h"
+#include "tests/support/TestApplication.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace tl {
@@ -31,10 +32,7 @@ const QString kProps = QStringLiteral("org.freedesktop.DBus.Properties");
 class MprisTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "mpris_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc, argv);
+        test::CoreApplication("mpris_test");
         bus_ = new test::PrivateBus();
         folder_ = new test::TempDir("mpris-music");
         test::WriteToneWav(folder_->Path("long.wav"), 9000);
@@ -52,9 +50,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(bus_->Up()) << "dbus-daemon did not start";
-        home_ = std::make_unique<test::TempDir>("mpris-home");
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home_->path()));
-        qputenv("TUNELUME_AUDIO", "null");
+        home_ = std::make_unique<test::PlayerHome>("mpris-home");
         const QString n = QString::number(++serial_);
         bridge_ = std::make_unique<PlayerBridge>();
         bridge_->LoadSettings();
@@ -136,11 +132,10 @@ protected:
         test::RunFor(50);
     }
 
-    static inline QCoreApplication* app_ = nullptr;
     static inline test::PrivateBus* bus_ = nullptr;
     static inline test::TempDir* folder_ = nullptr;
     static inline int serial_ = 0;
-    std::unique_ptr<test::TempDir> home_;
+    std::unique_ptr<test::PlayerHome> home_;
     std::unique_ptr<PlayerBridge> bridge_;
     std::unique_ptr<MprisService> service_;
     std::unique_ptr<QDBusConnection> client_;

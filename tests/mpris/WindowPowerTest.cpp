@@ -17,7 +17,8 @@
 #include "shell/window/WindowPower.h"
 #include "tests/mpris/BusSupport.h"
 #include "tests/mpris/FakeScreenSaver.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PlayerHome.h"
+#include "tests/support/TestApplication.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace tl {
@@ -44,12 +45,7 @@ protected:
         bus_ = new test::PrivateBus();
         // The window finds the bus where a desktop session puts it.
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->Address().toUtf8());
-        // Widgets without a display, whatever the environment of the run.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "window_power_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = new QApplication(argc, argv);
+        test::WidgetApplication("window_power_test");
         folder_ = new test::TempDir("power-music");
         test::WriteToneWav(folder_->Path("long.wav"), 20000);
         test::WriteToneWav(folder_->Path("short.wav"), 400);
@@ -59,16 +55,11 @@ protected:
         folder_ = nullptr;
         delete bus_;
         bus_ = nullptr;
-        // Qt releases its font database (fontconfig's) only when the application goes.
-        delete app_;
-        app_ = nullptr;
     }
 
     void SetUp() override {
         ASSERT_TRUE(bus_->Up()) << "dbus-daemon did not start";
-        home_ = std::make_unique<test::TempDir>("power-home");
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home_->path()));
-        qputenv("TUNELUME_AUDIO", "null");
+        home_ = std::make_unique<test::PlayerHome>("power-home");
         saverBus_ = QStringLiteral("saver") + QString::number(++serial_);
     }
     void TearDown() override {
@@ -84,11 +75,10 @@ protected:
         return test::WaitFor([&] { return saver_.held.size() == n; });
     }
 
-    static inline QApplication* app_ = nullptr;
     static inline test::PrivateBus* bus_ = nullptr;
     static inline test::TempDir* folder_ = nullptr;
     static inline int serial_ = 0;
-    std::unique_ptr<test::TempDir> home_;
+    std::unique_ptr<test::PlayerHome> home_;
     test::FakeScreenSaver saver_;
     QString saverBus_;
 };

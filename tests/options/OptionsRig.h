@@ -2,7 +2,6 @@
 // The options tests run against a real player core (engine on the Null device) in a home folder
 // of their own; the desktop's association files (XDG folders) live there too, so nothing of the
 // user's is read or written.
-#include <QByteArray>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -12,25 +11,12 @@
 #include "dialogs/OptionsSheet.h"
 #include "settings/RegistryFile.h"
 #include "shell/window/PlayerBridge.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/BridgeRig.h"
 
 namespace tl::test {
 
-struct OptionsRig {
-    OptionsRig() : home("options-home") {
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home.path()));
-        qputenv("TUNELUME_AUDIO", "null");
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home.Dir("data")));
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.Dir("config")));
-        qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(home.Dir("shared")));
-        bridge = std::make_unique<PlayerBridge>();
-        bridge->LoadSettings();
-    }
-    ~OptionsRig() {
-        sheet.reset();
-        bridge.reset();
-        for (const char* name : {"TUNELUME_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) qunsetenv(name);
-    }
+struct OptionsRig : BridgeRig {
+    OptionsRig() : BridgeRig("options-home", PlayerHome::kDesktopInside) {}
 
     // A fresh sheet on the present settings (the last one is closed first).
     OptionsSheet& Open(OptionsSheet::Chooser choose = {}) {
@@ -70,9 +56,7 @@ struct OptionsRig {
         return file.Data();
     }
 
-    TempDir home;
-    std::unique_ptr<PlayerBridge> bridge;
-    std::unique_ptr<OptionsSheet> sheet;
+    std::unique_ptr<OptionsSheet> sheet;   // goes before the bridge it edits
 };
 
 }  // namespace tl::test

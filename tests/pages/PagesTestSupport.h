@@ -2,16 +2,13 @@
 // The pages' and small dialogs' tests: each concern is a class of its own, run one after another
 // in one offscreen process, and a window over a real bridge for the commands that open them.
 #include <QApplication>
-#include <QByteArray>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
-#include "shell/window/MainWindow.h"
-#include "shell/window/PlayerBridge.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/WindowRig.h"
 
 namespace tl::test {
 
@@ -40,26 +37,5 @@ inline void WhenPopup(std::function<void(QMenu*)> act) {
     });
     timer->start();
 }
-
-// A main window over a real player core (Null audio) in a home folder of the test's own.
-struct WindowRig {
-    explicit WindowRig(const char* name) : home(name) {
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home.path()));
-        qputenv("TUNELUME_AUDIO", "null");
-        bridge = std::make_unique<PlayerBridge>();
-        bridge->LoadSettings();
-        window = std::make_unique<MainWindow>(*bridge);
-        window->show();
-    }
-    ~WindowRig() {
-        window.reset();
-        bridge.reset();
-        qunsetenv("TUNELUME_HOME");
-    }
-
-    TempDir home;
-    std::unique_ptr<PlayerBridge> bridge;
-    std::unique_ptr<MainWindow> window;
-};
 
 }  // namespace tl::test

@@ -13,26 +13,19 @@
 #include "shell/window/PlaylistModel.h"
 #include "shell/window/PlaylistPane.h"
 #include "skin/Skin.h"
+#include "tests/support/ItemRows.h"
 
 using tl::PlaylistModel;
 using tl::PlaylistPane;
 using tl::test::PaneWorld;
+using tl::test::RowTexts;
+using tl::test::SendMouse;
+using tl::test::Strings;
 
 namespace {
 
-QStringList Strings(const std::vector<std::u16string>& v) {
-    QStringList out;
-    for (const auto& s : v) out.push_back(QString::fromStdU16String(s));
-    return out;
-}
-
 bool Near(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 && std::abs(qBlue(a) - qBlue(b)) < 24;
-}
-
-void Send(QWidget* to, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, QPointF(pos), QPointF(to->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(to, &e);
 }
 
 }  // namespace
@@ -46,11 +39,7 @@ private:
     std::unique_ptr<QAbstractItemModelTester> tester_;
 
     PlaylistModel& Model() { return pane_->Model(); }
-    QStringList Rows() {
-        QStringList out;
-        for (int i = 0; i < Model().rowCount(); ++i) out.push_back(Model().index(i).data().toString());
-        return out;
-    }
+    QStringList Rows() { return RowTexts(Model()); }
     QStringList ListTexts() { return Strings(world_->Texts()); }
     QString Text(int row) { return QString::fromStdU16String(world_->list.EntryText(row)); }
     int RowOf(const QString& text) { return static_cast<int>(Rows().indexOf(text)); }
@@ -333,18 +322,18 @@ private slots:
         world_->Add({"one", "two", "three", "four", "five"});
         FitRows(8);
         QWidget* vp = pane_->viewport();
-        Send(vp, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
-        Send(vp, QEvent::MouseMove, Center(3), Qt::NoButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseMove, Center(3), Qt::NoButton, Qt::LeftButton);
         QVERIFY(pane_->IsDragging());
         QCOMPARE(Rows(), (QStringList{"two", "three", "four", "one", "five"}));
         QCOMPARE(world_->list.CurrentIndex(), 3);   // "one" was current and still is
         QCOMPARE(pane_->SelectedRow(), 3);
-        Send(vp, QEvent::MouseMove, Center(1), Qt::NoButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseMove, Center(1), Qt::NoButton, Qt::LeftButton);
         QCOMPARE(Rows(), (QStringList{"two", "one", "three", "four", "five"}));
         // Below the last row but above the bottom band: no row there, nothing moves.
-        Send(vp, QEvent::MouseMove, QPoint(10, Center(4).y() + 2 * pane_->sizeHintForRow(0)), Qt::NoButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseMove, QPoint(10, Center(4).y() + 2 * pane_->sizeHintForRow(0)), Qt::NoButton, Qt::LeftButton);
         QCOMPARE(Rows(), (QStringList{"two", "one", "three", "four", "five"}));
-        Send(vp, QEvent::MouseButtonRelease, QPoint(10, Center(4).y() + 2 * pane_->sizeHintForRow(0)), Qt::LeftButton,
+        SendMouse(vp, QEvent::MouseButtonRelease, QPoint(10, Center(4).y() + 2 * pane_->sizeHintForRow(0)), Qt::LeftButton,
              Qt::NoButton);
         QVERIFY(!pane_->IsDragging());
         QCOMPARE(Rows(), (QStringList{"two", "one", "three", "four", "five"}));
@@ -359,31 +348,31 @@ private slots:
         FitRows(4);
         QWidget* vp = pane_->viewport();
         const QPoint below(20, vp->height() + 30);
-        Send(vp, QEvent::MouseButtonPress, Center(1), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseButtonPress, Center(1), Qt::LeftButton, Qt::LeftButton);
         // Sideways, so the drag starts on the row it was pressed on.
-        Send(vp, QEvent::MouseMove, Center(1) + QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
+        SendMouse(vp, QEvent::MouseMove, Center(1) + QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
              Qt::LeftButton);
         QVERIFY(pane_->IsDragging());
         QCOMPARE(RowOf("r11"), 1);
         for (int i = 0; i < 10; ++i) {
-            Send(vp, QEvent::MouseMove, below, Qt::NoButton, Qt::LeftButton);
+            SendMouse(vp, QEvent::MouseMove, below, Qt::NoButton, Qt::LeftButton);
             QCOMPARE(RowOf("r11"), 2 + i);
         }
         QCOMPARE(RowOf("r11"), 11);
-        Send(vp, QEvent::MouseMove, below, Qt::NoButton, Qt::LeftButton);   // already last: stays
+        SendMouse(vp, QEvent::MouseMove, below, Qt::NoButton, Qt::LeftButton);   // already last: stays
         QCOMPARE(RowOf("r11"), 11);
         QCOMPARE(pane_->verticalScrollBar()->value(), pane_->verticalScrollBar()->maximum());
-        Send(vp, QEvent::MouseButtonRelease, below, Qt::LeftButton, Qt::NoButton);
+        SendMouse(vp, QEvent::MouseButtonRelease, below, Qt::LeftButton, Qt::NoButton);
         QVERIFY(!pane_->IsDragging());
         QCOMPARE(RowOf("r11"), 11);
         QCOMPARE(pane_->SelectedRow(), 11);
         QCOMPARE(Rows(), ListTexts());
         // And back up through the top band.
-        Send(vp, QEvent::MouseButtonPress, Center(11), Qt::LeftButton, Qt::LeftButton);
-        Send(vp, QEvent::MouseMove, Center(11) - QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
+        SendMouse(vp, QEvent::MouseButtonPress, Center(11), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseMove, Center(11) - QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
              Qt::LeftButton);
-        for (int i = 0; i < 14; ++i) Send(vp, QEvent::MouseMove, QPoint(20, -5), Qt::NoButton, Qt::LeftButton);
-        Send(vp, QEvent::MouseButtonRelease, QPoint(20, -5), Qt::LeftButton, Qt::NoButton);
+        for (int i = 0; i < 14; ++i) SendMouse(vp, QEvent::MouseMove, QPoint(20, -5), Qt::NoButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseButtonRelease, QPoint(20, -5), Qt::LeftButton, Qt::NoButton);
         QCOMPARE(RowOf("r11"), 0);
         QCOMPARE(pane_->verticalScrollBar()->value(), 0);
     }
@@ -394,12 +383,12 @@ private slots:
         world_->Add(names);
         FitRows(4);
         QWidget* vp = pane_->viewport();
-        Send(vp, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
-        Send(vp, QEvent::MouseMove, QPoint(20, vp->height() - 1), Qt::NoButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseMove, QPoint(20, vp->height() - 1), Qt::NoButton, Qt::LeftButton);
         QVERIFY(pane_->IsDragging());
         // No more moves: the pointer rests in the bottom band.
         QTRY_COMPARE_WITH_TIMEOUT(RowOf("s0"), 7, 10000);
-        Send(vp, QEvent::MouseButtonRelease, QPoint(20, vp->height() - 1), Qt::LeftButton, Qt::NoButton);
+        SendMouse(vp, QEvent::MouseButtonRelease, QPoint(20, vp->height() - 1), Qt::LeftButton, Qt::NoButton);
         QTest::qWait(3 * PlaylistPane::kBandRepeatMs);
         QCOMPARE(RowOf("s0"), 7);
         QCOMPARE(Rows(), ListTexts());
@@ -410,8 +399,8 @@ private slots:
         QSignalSpy menu(pane_.get(), &PlaylistPane::contextMenuRequested);
         QWidget* vp = pane_->viewport();
         // A right click selects the row under it and asks for the menu there.
-        Send(vp, QEvent::MouseButtonPress, Center(1), Qt::RightButton, Qt::RightButton);
-        Send(vp, QEvent::MouseButtonRelease, Center(1), Qt::RightButton, Qt::NoButton);
+        SendMouse(vp, QEvent::MouseButtonPress, Center(1), Qt::RightButton, Qt::RightButton);
+        SendMouse(vp, QEvent::MouseButtonRelease, Center(1), Qt::RightButton, Qt::NoButton);
         QContextMenuEvent click(QContextMenuEvent::Mouse, Center(1), vp->mapToGlobal(Center(1)));
         QCoreApplication::sendEvent(vp, &click);
         QCOMPARE(menu.count(), 1);
@@ -419,14 +408,14 @@ private slots:
         QCOMPARE(menu.at(0).at(1).toInt(), 1);
         QCOMPARE(pane_->SelectedRow(), 1);
         // A press held still asks for it too; a press that moves away does not.
-        Send(vp, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
         QVERIFY(menu.wait(10 * PlaylistPane::kHoldMs));
         QCOMPARE(menu.count(), 2);
         QCOMPARE(menu.at(1).at(0).toPoint(), vp->mapToGlobal(Center(0)));
-        Send(vp, QEvent::MouseButtonRelease, Center(0), Qt::LeftButton, Qt::NoButton);
+        SendMouse(vp, QEvent::MouseButtonRelease, Center(0), Qt::LeftButton, Qt::NoButton);
         QVERIFY(!pane_->IsDragging());
-        Send(vp, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
-        Send(vp, QEvent::MouseButtonRelease, Center(0), Qt::LeftButton, Qt::NoButton);
+        SendMouse(vp, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(vp, QEvent::MouseButtonRelease, Center(0), Qt::LeftButton, Qt::NoButton);
         QTest::qWait(2 * PlaylistPane::kHoldMs);
         QCOMPARE(menu.count(), 2);
     }

@@ -7,41 +7,15 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "platform/Text.h"
+#include "tests/support/EnvScope.h"
 
 namespace tl {
 namespace {
 
-// Sets or clears environment variables for one test and puts them back afterwards.
-class EnvScope {
-public:
-    void Set(const char* name, const char* value) {
-        Remember(name);
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvScope() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    void Remember(const char* name) {
-        const char* v = std::getenv(name);
-        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using test::EnvScope;
 
 std::string AccountHome() {
     struct passwd* pw = getpwuid(getuid());

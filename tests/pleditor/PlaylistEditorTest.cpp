@@ -32,11 +32,15 @@
 #include "skin/Skin.h"
 #include "tests/menus/MenuTestSupport.h"
 #include "tests/pane/PaneFakes.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ItemRows.h"
+#include "tests/support/WindowRig.h"
 #include "tests/window/WindowTestSupport.h"
 
 using tl::PlaylistEditor;
 using tl::test::PaneWorld;
+using tl::test::RowTexts;
+using tl::test::SendMouse;
+using tl::test::Strings;
 
 namespace {
 
@@ -55,11 +59,6 @@ protected:
     }
 };
 
-void Send(QWidget* to, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, QPointF(pos), QPointF(to->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(to, &e);
-}
-
 }  // namespace
 
 class PlaylistEditorTest : public QObject {
@@ -73,16 +72,8 @@ private:
     QWidget* addOwner_ = nullptr;
 
     tl::PlaylistEditorList* List() { return editor_->List(); }
-    QStringList Rows() {
-        QStringList out;
-        for (int i = 0; i < editor_->Model().rowCount(); ++i) out.push_back(editor_->Model().index(i).data().toString());
-        return out;
-    }
-    QStringList ListTexts() {
-        QStringList out;
-        for (const auto& s : world_->Texts()) out.push_back(QString::fromStdU16String(s));
-        return out;
-    }
+    QStringList Rows() { return RowTexts(editor_->Model()); }
+    QStringList ListTexts() { return Strings(world_->Texts()); }
     // The texts of the selected rows, top to bottom.
     QStringList Selected() {
         QStringList out;
@@ -443,22 +434,22 @@ private slots:
         QWidget* view = List()->viewport();
 
         // Down two rows inside the view: the entry follows the pointer.
-        Send(view, QEvent::MouseButtonPress, Center(1), Qt::LeftButton, Qt::LeftButton);
-        Send(view, QEvent::MouseMove, Center(3), Qt::NoButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseButtonPress, Center(1), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseMove, Center(3), Qt::NoButton, Qt::LeftButton);
         QVERIFY(List()->IsDragging());
         QCOMPARE(Rows().mid(0, 4), (QStringList{"r0", "r2", "r3", "r1"}));
         QCOMPARE(Rows(), ListTexts());
-        Send(view, QEvent::MouseButtonRelease, Center(3), Qt::LeftButton, Qt::NoButton);
+        SendMouse(view, QEvent::MouseButtonRelease, Center(3), Qt::LeftButton, Qt::NoButton);
         QVERIFY(!List()->IsDragging());
         QCOMPARE(Selected(), QStringList{"r1"});
 
         // Held below the view: it scrolls and the entry keeps moving until it is last.
-        Send(view, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
-        Send(view, QEvent::MouseMove, Center(2), Qt::NoButton, Qt::LeftButton);
-        Send(view, QEvent::MouseMove, QPoint(Center(0).x(), view->height() + 40), Qt::NoButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseButtonPress, Center(0), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseMove, Center(2), Qt::NoButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseMove, QPoint(Center(0).x(), view->height() + 40), Qt::NoButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(ListTexts().back(), QStringLiteral("r0"), 10000);
         QVERIFY(List()->verticalScrollBar()->value() > 0);
-        Send(view, QEvent::MouseButtonRelease, QPoint(Center(0).x(), view->height() + 40), Qt::LeftButton, Qt::NoButton);
+        SendMouse(view, QEvent::MouseButtonRelease, QPoint(Center(0).x(), view->height() + 40), Qt::LeftButton, Qt::NoButton);
         QCOMPARE(Rows(), ListTexts());
         QCOMPARE(ListTexts().size(), 12);
     }
@@ -466,21 +457,16 @@ private slots:
     // --- from the real window
 
     void theWindowsCommandOpensOneEditor() {
-        tl::test::TempDir home("pleditor-window");
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home.path()));
-        tl::PlayerBridge bridge;
-        bridge.LoadSettings();
-        auto window = std::make_unique<tl::MainWindow>(bridge);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        const QString dir = QString::fromStdString(home.Dir("music"));
+        tl::test::WindowRig rig("pleditor-window");
+        QVERIFY(rig.Exposed());
+        const QString dir = QString::fromStdString(rig.home.Dir("music"));
         for (const char* name : {"/delta.wav", "/bravo.wav", "/charlie.wav", "/alpha.wav"})
             tl::test::WriteToneWav((dir + name).toStdString(), 300);
         auto u = [](const QString& path) { return tl::PathFromNative(path.toStdString()); };
-        bridge.List().AddEntry(u(dir + "/delta.wav"));
+        rig.bridge->List().AddEntry(u(dir + "/delta.wav"));
 
-        window->RunCommand(tl::kCmdModifyPlaylist);
-        auto editors = window->findChildren<PlaylistEditor*>();
+        rig.window->RunCommand(tl::kCmdModifyPlaylist);
+        auto editors = rig.window->findChildren<PlaylistEditor*>();
         QCOMPARE(editors.size(), 1);
         PlaylistEditor* editor = editors.front();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
@@ -488,12 +474,12 @@ private slots:
         // The whole tool row fits the window's width.
         for (QAction* a : editor->Tools()->actions()) QVERIFY(editor->Tools()->widgetForAction(a)->isVisible());
         // A second command brings the same one forward.
-        window->RunCommand(tl::kCmdModifyPlaylist);
-        QCOMPARE(window->findChildren<PlaylistEditor*>().size(), 1);
+        rig.window->RunCommand(tl::kCmdModifyPlaylist);
+        QCOMPARE(rig.window->findChildren<PlaylistEditor*>().size(), 1);
 
         // "Add" runs the window's chooser over the editor and adds what it gives.
         QWidget* chooserOwner = nullptr;
-        window->Dialogs().SetChooser([&](tl::ChooserState& state, QWidget* owner) {
+        rig.window->Dialogs().SetChooser([&](tl::ChooserState& state, QWidget* owner) {
             chooserOwner = owner;
             state.result = {u(dir + "/bravo.wav"), u(dir + "/charlie.wav"), u(dir + "/alpha.wav")};
             return int(tl::kChooserOk);
@@ -501,21 +487,21 @@ private slots:
         editor->Action(tl::kCmdAddFile)->trigger();
         QCOMPARE(chooserOwner, editor);
         QCOMPARE(editor->Model().rowCount(), 4);
-        QCOMPARE(bridge.Count(), 4);
+        QCOMPARE(rig.bridge->Count(), 4);
 
         // Sort by file name keeps the current entry and the selection on their entries.
         editor->List()->SelectOnly(1);   // "bravo"
         editor->Action(tl::kCmdByFileName)->trigger();
         QStringList texts;
-        for (int i = 0; i < bridge.Count(); ++i) texts << bridge.EntryText(i);
+        for (int i = 0; i < rig.bridge->Count(); ++i) texts << rig.bridge->EntryText(i);
         QCOMPARE(texts, (QStringList{"alpha", "bravo", "charlie", "delta"}));
-        QCOMPARE(bridge.EntryText(bridge.CurrentIndex()), QStringLiteral("delta"));
+        QCOMPARE(rig.bridge->EntryText(rig.bridge->CurrentIndex()), QStringLiteral("delta"));
         QCOMPARE(editor->List()->SelectedRows(), QList<int>{1});
 
         // "Save" writes the list to the chosen file, replacing what was there.
-        const QString lists = QString::fromStdString(home.Dir("lists"));
-        const QString saved = QString::fromStdString(home.File("lists/saved.m3u", "old contents\n"));
-        window->Dialogs().SetSaveName([&](QWidget*) { return saved; });
+        const QString lists = QString::fromStdString(rig.home.Dir("lists"));
+        const QString saved = QString::fromStdString(rig.home.File("lists/saved.m3u", "old contents\n"));
+        rig.window->Dialogs().SetSaveName([&](QWidget*) { return saved; });
         editor->Action(tl::kCmdSavePlaylist)->trigger();
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -526,7 +512,7 @@ private slots:
         QVERIFY(a >= 0 && a < b && b < c && c < d);
         QCOMPARE(QDir(lists).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.m3u"});
         // A file that cannot be written is said so, and nothing is left behind.
-        window->Dialogs().SetSaveName([&](QWidget*) { return lists + "/missing/list.m3u"; });
+        rig.window->Dialogs().SetSaveName([&](QWidget*) { return lists + "/missing/list.m3u"; });
         QString warned;
         tl::test::WhenModal<QMessageBox>([&](QMessageBox* box) {
             warned = box->text();
@@ -537,15 +523,13 @@ private slots:
         QCOMPARE(QDir(lists).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.m3u"});
 
         // Deleting the playing entry from the editor stops it.
-        QVERIFY(bridge.List().PlayEntry(3));
-        QTRY_COMPARE_WITH_TIMEOUT(bridge.State(), 1, 10000);
+        QVERIFY(rig.bridge->List().PlayEntry(3));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.bridge->State(), 1, 10000);
         editor->List()->SelectOnly(3);
         editor->RunCommand(tl::kCmdDelete);
-        QCOMPARE(bridge.Count(), 3);
-        QCOMPARE(bridge.CurrentIndex(), 0);
-        QCOMPARE(bridge.State(), 0);
-        window.reset();
-        qunsetenv("TUNELUME_HOME");
+        QCOMPARE(rig.bridge->Count(), 3);
+        QCOMPARE(rig.bridge->CurrentIndex(), 0);
+        QCOMPARE(rig.bridge->State(), 0);
     }
 };
 

@@ -4,41 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-#include <functional>
 #include <memory>
 #include <set>
 
 #include "shell/window/PlayerBridge.h"
 #include "tests/stream/ScriptServer.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/PlayerHome.h"
+#include "tests/support/TestApplication.h"
 
 namespace tl {
 namespace {
 
 using test::ScriptServer;
 using test::ServerConn;
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using test::WaitFor;
 
 TEST(BridgeStreamTest, PhasesFillAndTitlesReachTheWindow) {
-    static int argc = 1;
-    static char name[] = "window_bridge_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    test::TempDir home("bridge-stream-home");
-    qputenv("TUNELUME_HOME", QByteArray::fromStdString(home.path()));
-    qputenv("TUNELUME_AUDIO", "null");
+    test::CoreApplication("window_bridge_test");
+    const test::PlayerHome home("bridge-stream-home");
 
     const std::string mp3 = test::MpegFixtureBytes("cbr128.mp3", 2);
     const std::string body = test::WithIcyMetadata(mp3, 8192, [](int i) {

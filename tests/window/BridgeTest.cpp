@@ -6,36 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "playlist/Playlist.h"
 #include "shell/window/PlayerBridge.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/PlayerHome.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace tl {
 namespace {
 
-// Runs the event loop until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void RunFor(int ms) {
-    WaitFor([] { return false; }, ms);
-}
+using test::RunFor;
+using test::WaitFor;
 
 struct Heard {
     int state;
@@ -47,10 +35,7 @@ struct Heard {
 class BridgeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "window_bridge_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc, argv);
+        test::CoreApplication("window_bridge_test");
         folder_ = new test::TempDir("bridge-music");
         test::WriteToneWav(folder_->Path("a.wav"), 300);
         test::WriteToneWav(folder_->Path("b.wav"), 300);
@@ -60,11 +45,7 @@ protected:
         folder_ = nullptr;
     }
 
-    void SetUp() override {
-        home_ = std::make_unique<test::TempDir>("bridge-home");
-        qputenv("TUNELUME_HOME", QByteArray::fromStdString(home_->path()));
-        qputenv("TUNELUME_AUDIO", "null");
-    }
+    void SetUp() override { home_ = std::make_unique<test::PlayerHome>("bridge-home"); }
 
     static QString Music(const char* name) { return QString::fromStdString(folder_->Path(name)); }
 
@@ -75,9 +56,8 @@ protected:
         });
     }
 
-    static inline QCoreApplication* app_ = nullptr;
     static inline test::TempDir* folder_ = nullptr;
-    std::unique_ptr<test::TempDir> home_;
+    std::unique_ptr<test::PlayerHome> home_;
 };
 
 TEST_F(BridgeTest, EndOfTrackMovesOnAndSignalsArriveOnTheWindowThread) {

@@ -17,8 +17,9 @@ TEST(OrrindecSink, PlaysIntoTheSinkTheEnvironmentNames) {
     const std::string file = MakeWma("tone.wma", "wmav2", 1.5);
     const std::string wav = UniqueTempPath("played.wav");
     {
-        ScopedEnv sink("TUNELUME_GST_SINK", "audioconvert ! audio/x-raw,format=S16LE,channels=2,rate=44100 ! wavenc ! "
-                                            "filesink location=" + wav);
+        EnvScope sink;
+        sink.Set("TUNELUME_GST_SINK", "audioconvert ! audio/x-raw,format=S16LE,channels=2,rate=44100 ! wavenc ! "
+                                      "filesink location=" + wav);
         t->init();
     }
     const std::u16string path = Path16(file);
@@ -57,7 +58,8 @@ TEST(OrrindecSink, AnUnusableSinkFallsBackToTheDefault) {
     DecoderPlugin* t = OrrindecTable();
     ASSERT_NE(t, nullptr);
     {
-        ScopedEnv sink("TUNELUME_GST_SINK", "no-such-sink-element ! fakesink");
+        EnvScope sink;
+        sink.Set("TUNELUME_GST_SINK", "no-such-sink-element ! fakesink");
         t->init();
     }
     const std::u16string path = Path16(MakeWma("short.wma", "wmav1", 1.0));

@@ -14,6 +14,7 @@
 
 #include "platform/Text.h"
 #include "sources/other/DecoderPlugin.h"
+#include "tests/support/EnvScope.h"
 #include "tests/support/TempDir.h"
 
 namespace tl::test {
@@ -78,27 +79,6 @@ inline int32_t DecodeUntilDone(DecoderPlugin* t, std::chrono::milliseconds limit
 }
 
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 // A test with the plug-in initialised, closed and shut down around it.
 class OrrindecTest : public ::testing::Test {

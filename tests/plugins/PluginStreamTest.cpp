@@ -2,10 +2,13 @@
 // 127.0.0.1: the engine offers the first bytes to the stream plug-ins after its own formats
 // refused them, plays what the taker decodes (at 16 bits, whatever it reported), applies the
 // preamp unless the plug-in runs the equaliser itself, ends with the error flag when it fails,
-// and closes the plug-in's stream when the playback ends.
+// and closes the plug-in's stream when the playback ends. A station that drops us mid-stream is
+// connected again and its new first bytes offered to the plug-in anew; one that comes back in
+// another format, or not at all, ends the playback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/PlayerEngine.h"
 #include "sources/Formats.h"
@@ -19,18 +22,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The bytes a stream plug-in takes: its mark, then nothing the built-in formats recognise.
-std::string OfferedBytes() {
+// The bytes a stream plug-in takes: its mark, then nothing the built-in formats recognise. A
+// label after the mark shows in the plug-in's log, so a test can tell which connection it got.
+std::string OfferedBytes(const std::string& label = "") {
     std::string first(4096, '\0');
-    first.replace(0, 4, "TLST");
+    first.replace(0, 4 + label.size(), "TLST" + label);
     return first;
 }
 
-// 16-bit PCM that is never silent (nothing in the path may mistake it for a gap).
-Bytes Pcm(int channels, int frames) {
+// 16-bit PCM that is never silent (nothing in the path may mistake it for a gap); samples run
+// from base to base + 8999, so two bodies with bases far apart never match by chance.
+Bytes Pcm(int channels, int frames, int base = 1000) {
     Bytes out;
     for (int i = 0; i < frames * channels; ++i) {
-        const auto v = static_cast<int16_t>(1000 + (i * 37) % 9000);
+        const auto v = static_cast<int16_t>(base + (i * 37) % 9000);
         out.push_back(static_cast<uint8_t>(v & 0xFF));
         out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
     }
@@ -150,6 +155,150 @@ TEST(PluginStreamPlayback, BytesNoPluginTakesAreAnError) {
     EXPECT_EQ(radio.Play(*station), 1);
     EXPECT_EQ(folder.Count("stream", "openStream 4096"), 1);   // asked, and declined
     EXPECT_EQ(folder.Count("stream", "decodeStream"), 0);
+}
+
+// --- a station that drops the connection mid-stream
+
+// Small buffers keep the bodies small. The first connection sends exactly the blocks the
+// prebuffer needs once two went to the offer, so all of it is buffered when playback starts and
+// the device runs dry only once it has all been decoded, never while the rest is on its way.
+constexpr int kBlocks = 16;
+constexpr int kPrebuffer = 8;
+constexpr size_t kBlockBytes = 2048;
+
+// The PCM after the first connection's offered bytes: stereo at 44.1 kHz, one whole device
+// buffer (16 KB at that format).
+Bytes BeforeTheDrop() { return Pcm(2, static_cast<int>(kPrebuffer * kBlockBytes / 4)); }
+// A later connection's PCM: fewer blocks than the prebuffer, so its wait ends at its end and the
+// station ends there too.
+Bytes AfterTheDrop() { return Pcm(2, static_cast<int>(4 * kBlockBytes / 4), -12000); }
+
+std::string StationHead() {
+    return Head("ICY 200 OK", {"icy-name:Flaky FM", "Content-Type: application/octet-stream"});
+}
+
+struct DroppedRun {
+    intptr_t stopped = -1;   // the Stopped message's error flag (-1: it never stopped)
+    std::vector<std::pair<int, intptr_t>> states;
+    bool streamError = false;
+    std::chrono::steady_clock::duration took{};
+    int connections = 0;
+    WavFile out;
+    std::vector<std::string> opensAndCloses;   // the plug-in's openStream and closeStream, in order
+    std::vector<std::string> afterLastOpen;    // its stream calls after its last openStream
+};
+
+// Plays a station that announced itself (so a dry device connects again), whose first
+// connection offers "one" and BeforeTheDrop() and then falls silent without hanging up; later
+// connections run `comeback`. The plug-in has `settings` on top of an exact stereo stream
+// decoder.
+DroppedRun PlayDroppingStation(const std::string& settings, std::function<void(ServerConn&)> comeback) {
+    PluginFolder folder;
+    folder.Add("stream", "good", "flags=2\nstreamExact=1\nchannels=2\nrate=44100\n" + settings);
+    const std::string first = StationHead() + OfferedBytes("one") + AsString(BeforeTheDrop());
+    ScriptServer station([&](ServerConn& c) {
+        if (c.Index() > 0) return comeback(c);
+        c.Send(first);
+        c.Pause(20s);   // cut short when the client hangs up
+    });
+    TempDir dir("plugin-stream-drop");
+    const std::string wav = dir.Path("out.wav");
+    DroppedRun run;
+    {
+        Radio radio(folder, wav);
+        StreamingOptions o;
+        radio.engine().GetStreamingOptions(o);
+        o.blockCount = kBlocks;
+        o.prebufferCount = kPrebuffer;
+        EXPECT_TRUE(radio.engine().SetStreamingOptions(o));
+        const auto t0 = std::chrono::steady_clock::now();
+        run.stopped = radio.Play(station);
+        run.took = std::chrono::steady_clock::now() - t0;
+        run.states = radio.harness.States();
+        std::u16string reason;
+        run.streamError = radio.engine().GetStreamError(reason);
+        run.connections = station.Connections();
+    }
+    run.out = ReadWav(wav);
+    for (const std::string& line : folder.Log("stream")) {
+        if (line.starts_with("openStream")) run.afterLastOpen.clear();
+        else if (line.find("Stream") != std::string::npos) run.afterLastOpen.push_back(line);
+        if (line.starts_with("openStream") || line == "closeStream") run.opensAndCloses.push_back(line);
+    }
+    return run;
+}
+
+TEST(PluginStreamReconnect, AStationThatComesBackInTheSameFormatPlaysOnThroughANewOffer) {
+    const Bytes b = AfterTheDrop();
+    const DroppedRun run = PlayDroppingStation("", [&](ServerConn& c) {
+        c.Send(StationHead() + OfferedBytes("two") + AsString(b));
+    });
+    EXPECT_EQ(run.stopped, 0);
+    EXPECT_EQ(run.states, (std::vector<std::pair<int, intptr_t>>{
+                              {kPreparing, 0}, {kPlaying, 0}, {kPreparing, 0}, {kPlaying, 0}, {kStopped, 0}}));
+    EXPECT_EQ(run.connections, 2);
+    // The new connection's first bytes went to the plug-in, in place of the old stream.
+    EXPECT_EQ(run.opensAndCloses, (std::vector<std::string>{"openStream 4096 one", "closeStream",
+                                                            "openStream 4096 two", "closeStream"}));
+    ASSERT_TRUE(run.out.ok);
+    EXPECT_EQ(run.out.channels, 2);
+    EXPECT_EQ(run.out.rate, 44100);
+    // All of the first connection's audio, then every byte after the new offer, in order.
+    Bytes both = BeforeTheDrop();
+    both.insert(both.end(), b.begin(), b.end());
+    ASSERT_EQ(run.out.data.size(), both.size());
+    EXPECT_TRUE(run.out.data == both);
+}
+
+TEST(PluginStreamReconnect, AStationThatComesBackInAnotherFormatEndsThePlayback) {
+    const struct {
+        const char* settings;
+    } cases[] = {{"laterRate=22050\n"}, {"laterChannels=1\n"}};
+    const Bytes b = AfterTheDrop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const DroppedRun run = PlayDroppingStation(c.settings, [&](ServerConn& conn) {
+            conn.Send(StationHead() + OfferedBytes("two") + AsString(b));
+        });
+        // The station ends as if it had ended: what was played stays, nothing is an error.
+        EXPECT_EQ(run.stopped, 0);
+        ASSERT_FALSE(run.states.empty());
+        EXPECT_EQ(run.states.back(), (std::pair<int, intptr_t>{kStopped, 0}));
+        EXPECT_FALSE(run.streamError);
+        EXPECT_EQ(run.opensAndCloses, (std::vector<std::string>{"openStream 4096 one", "closeStream",
+                                                                "openStream 4096 two", "closeStream"}));
+        // Nothing of the new format was decoded into the device opened for the old one.
+        EXPECT_EQ(run.afterLastOpen, (std::vector<std::string>{"closeStream"}));
+        ASSERT_TRUE(run.out.ok);
+        EXPECT_EQ(run.out.channels, 2);
+        EXPECT_EQ(run.out.rate, 44100);
+        EXPECT_TRUE(run.out.data == BeforeTheDrop()) << run.out.data.size() << " bytes";
+    }
+}
+
+TEST(PluginStreamReconnect, AStationThatNeverComesBackEndsWithTheErrorFlag) {
+    const struct {
+        const char* what;
+        std::function<void(ServerConn&)> comeback;
+    } cases[] = {
+        {"hangs up at once", [](ServerConn&) {}},
+        {"refuses", [](ServerConn& c) { c.Send(Head("HTTP/1.0 404 Not Found", {})); }},
+        // The client's own limit for an answer ends this one.
+        {"never answers", [](ServerConn& c) { c.Pause(30s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DroppedRun run = PlayDroppingStation("", c.comeback);
+        EXPECT_EQ(run.stopped, 1);
+        EXPECT_LT(run.took, 20s);
+        EXPECT_EQ(run.states, (std::vector<std::pair<int, intptr_t>>{
+                                  {kPreparing, 0}, {kPlaying, 0}, {kPreparing, 0}, {kStopped, 1}}));
+        EXPECT_TRUE(run.streamError);
+        EXPECT_EQ(run.opensAndCloses, (std::vector<std::string>{"openStream 4096 one", "closeStream"}));
+        // What came before the drop was played, though the playback ended in an error.
+        ASSERT_TRUE(run.out.ok);
+        EXPECT_TRUE(run.out.data == BeforeTheDrop()) << run.out.data.size() << " bytes";
+    }
 }
 
 }  // namespace

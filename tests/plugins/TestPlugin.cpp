@@ -18,7 +18,10 @@
 //   seekResult   seek with a target returns this instead of the target
 //   position     seek(-1) returns this (default: the frames decoded, in ms)
 //   title, artist   tags (getFileTags and getStreamTags fill them when set)
-//   streamBits   bits openStream reports (it accepts bytes starting with "TLST")
+//   streamBits   bits openStream reports (it accepts bytes starting with "TLST"; the printable
+//                text after the mark, up to a NUL, is logged with the call as the stream's label)
+//   laterChannels laterRate   what openStream reports once it accepted a stream before (a
+//                station that comes back in another format); default as the first
 //   streamExact  decodeStream copies the input to the output as PCM and reports what it did
 //                (without it, it claims 100 bytes more of each than it had)
 //   streamFailAfter  decodeStream returns -1 once this many calls succeeded
@@ -54,6 +57,7 @@ struct Settings {
     int32_t streamBits = 16;
     bool streamExact = false;
     long streamFailAfter = -1;
+    int32_t laterChannels = 0, laterRate = 0;
 };
 
 std::mutex g_lock;
@@ -62,6 +66,8 @@ std::string g_base;           // the library's path without ".so"
 long long g_framePos = 0;     // next frame decode writes
 long g_decodes = 0;
 long g_streamDecodes = 0;
+long g_streamOpens = 0;       // streams accepted since the entry was called
+int32_t g_streamChannels = 0; // of the stream accepted last
 bool g_open = false;
 
 std::string Narrow(const char16_t* s) {
@@ -107,6 +113,7 @@ void LoadSettings() {
     if (path.size() > 3) path.resize(path.size() - 3);
     g_base = path;
     g_settings = Settings{};
+    g_streamOpens = 0;
     FILE* f = std::fopen((g_base + ".cfg").c_str(), "r");
     if (!f) return;
     char line[512];
@@ -141,6 +148,8 @@ void LoadSettings() {
         else if (k == "streamBits") s.streamBits = static_cast<int32_t>(n);
         else if (k == "streamExact") s.streamExact = n != 0;
         else if (k == "streamFailAfter") s.streamFailAfter = static_cast<long>(n);
+        else if (k == "laterChannels") s.laterChannels = static_cast<int32_t>(n);
+        else if (k == "laterRate") s.laterRate = static_cast<int32_t>(n);
     }
     std::fclose(f);
 }
@@ -293,10 +302,15 @@ int32_t GetFileTags(const char16_t* path, TrackTagInfo* t) {
 
 int32_t OpenStream(const uint8_t* bytes, int32_t count, PluginFormat* f) {
     std::lock_guard<std::mutex> g(g_lock);
-    Log("openStream " + std::to_string(count));
+    std::string label;
+    for (int32_t i = 4; i < count && i < 36 && bytes[i] > ' ' && bytes[i] < 127; ++i)
+        label += static_cast<char>(bytes[i]);
+    Log("openStream " + std::to_string(count) + (label.empty() ? "" : " " + label));
     if (count < 4 || std::memcmp(bytes, "TLST", 4) != 0) return 0;
-    f->channels = g_settings.channels;
-    f->sampleRate = g_settings.rate;
+    const bool later = g_streamOpens++ > 0;
+    f->channels = later && g_settings.laterChannels ? g_settings.laterChannels : g_settings.channels;
+    f->sampleRate = later && g_settings.laterRate ? g_settings.laterRate : g_settings.rate;
+    g_streamChannels = f->channels;
     f->bitsPerSample = g_settings.streamBits;
     f->bitrateKbps = g_settings.kbps;
     g_streamDecodes = 0;
@@ -312,7 +326,8 @@ int32_t DecodeStream(const uint8_t* bytes, int32_t count, int32_t* consumed, Plu
     ++g_streamDecodes;
     uint32_t n = static_cast<uint32_t>(count) < h->length ? static_cast<uint32_t>(count) : h->length;
     // Whole 16-bit frames only, as a real decoder delivers them.
-    const uint32_t frame = static_cast<uint32_t>(g_settings.channels > 0 ? g_settings.channels : 1) * 2;
+    const int32_t channels = g_streamChannels > 0 ? g_streamChannels : g_settings.channels;
+    const uint32_t frame = static_cast<uint32_t>(channels > 0 ? channels : 1) * 2;
     if (g_settings.streamExact) n -= n % frame;
     if (n > 0) std::memcpy(h->data, bytes, n);   // an empty call may come with no bytes at all
     if (g_settings.streamExact) {

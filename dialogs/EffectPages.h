@@ -20,6 +20,7 @@ namespace tl {
 
 class PlayerBridge;
 class SmallSlider;
+struct EffectParams;
 
 // A standard horizontal slider from 0 to max with a tick every tickInterval, named for the tests.
 QSlider* MakeEffectSlider(QWidget* parent, const char* objectName, int max, int tickInterval);
@@ -55,38 +56,55 @@ private:
     QCheckBox* enable_ = nullptr;
 };
 
+// Two effects, each an enable box over its slider: the box hands the engine the effect's enable,
+// the slider what the page makes of its value; both keep the rest of the effect's present values.
+class EffectRowsPage : public EffectPage {
+    Q_OBJECT
+public:
+    void Refresh() override;
+
+protected:
+    struct Row {
+        int kind;                  // kEffectReverb, kEffectEcho, kEffectSurround or kEffect3DChorus
+        QString label;
+        const char* boxName;
+        const char* sliderName;
+        int max;
+        int tickInterval;
+        void (*apply)(EffectParams& params, int value);   // the slider's value into the effect
+        int (*show)(const EffectParams& params);           // the effect as the slider's value
+    };
+    EffectRowsPage(PlayerBridge& bridge, QWidget* parent, const Row& first, const Row& second);
+
+private:
+    struct Made {
+        Row row;
+        QCheckBox* box = nullptr;
+        QSlider* slider = nullptr;
+    };
+    Made Make(const Row& row);
+
+    std::array<Made, 2> rows_;
+};
+
 // Surround and 3D chorus: a rate slider (0 to 100) and an enable box each ("surroundRate",
 // "surround", "chorusRate", "chorus").
-class SurroundPage : public EffectPage {
+class SurroundPage : public EffectRowsPage {
     Q_OBJECT
 public:
     explicit SurroundPage(PlayerBridge& bridge, QWidget* parent = nullptr);
-    void Refresh() override;
-
-private:
-    QSlider* surroundRate_ = nullptr;
-    QSlider* chorusRate_ = nullptr;
-    QCheckBox* surround_ = nullptr;
-    QCheckBox* chorus_ = nullptr;
 };
 
 // Reverb and echo in seven steps ("reverbStep", "echoStep"; step k is delay 50 + 25k ms and rate
 // 20 + 2k %) with their enable boxes ("reverb", "echo").
-class ReverbPage : public EffectPage {
+class ReverbPage : public EffectRowsPage {
     Q_OBJECT
 public:
     explicit ReverbPage(PlayerBridge& bridge, QWidget* parent = nullptr);
-    void Refresh() override;
 
     static int StepOf(int delayMs);
     static int DelayOfStep(int step) { return 50 + 25 * step; }
     static int RateOfStep(int step) { return 20 + 2 * step; }
-
-private:
-    QSlider* reverbStep_ = nullptr;
-    QSlider* echoStep_ = nullptr;
-    QCheckBox* reverb_ = nullptr;
-    QCheckBox* echo_ = nullptr;
 };
 
 // The bass boost level, 0 to 20 ("bassBoost").

@@ -1,13 +1,7 @@
 // The "Reverb" page: reverb and echo in seven steps each. A step the user picks hands the engine
 // that effect's delay and rate, keeping its enable.
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QSignalBlocker>
-#include <QSlider>
-
 #include "dialogs/EffectPages.h"
 #include "settings/EffectState.h"
-#include "shell/window/PlayerBridge.h"
 
 namespace tl {
 
@@ -15,24 +9,12 @@ namespace {
 
 constexpr int kLastStep = 6;
 
-EffectParams Present(PlayerBridge& bridge, int kind) {
-    const EffectState s = bridge.Effects();
-    return kind == kEffectReverb ? s.reverb : s.echo;
+void ApplyStep(EffectParams& p, int step) {
+    p.delay = ReverbPage::DelayOfStep(step);
+    p.rate = ReverbPage::RateOfStep(step);
 }
 
-void Wire(PlayerBridge& bridge, QWidget* page, int kind, QSlider* step, QCheckBox* box) {
-    QObject::connect(step, &QSlider::valueChanged, page, [&bridge, kind](int k) {
-        EffectParams p = Present(bridge, kind);
-        p.delay = ReverbPage::DelayOfStep(k);
-        p.rate = ReverbPage::RateOfStep(k);
-        bridge.SetEffect(kind, p);
-    });
-    QObject::connect(box, &QCheckBox::clicked, page, [&bridge, kind](bool on) {
-        EffectParams p = Present(bridge, kind);
-        p.enabled = on ? 1 : 0;
-        bridge.SetEffect(kind, p);
-    });
-}
+int ShowStep(const EffectParams& p) { return ReverbPage::StepOf(p.delay); }
 
 }  // namespace
 
@@ -42,32 +24,9 @@ int ReverbPage::StepOf(int delayMs) {
     return delayMs < 50 ? 0 : (k > kLastStep ? kLastStep : k);
 }
 
-ReverbPage::ReverbPage(PlayerBridge& bridge, QWidget* parent) : EffectPage(bridge, parent) {
-    reverb_ = new QCheckBox(tr("Reverb"), this);
-    reverb_->setObjectName(QStringLiteral("reverb"));
-    reverbStep_ = MakeEffectSlider(this, "reverbStep", kLastStep, 1);
-    echo_ = new QCheckBox(tr("Echo"), this);
-    echo_->setObjectName(QStringLiteral("echo"));
-    echoStep_ = MakeEffectSlider(this, "echoStep", kLastStep, 1);
-    Wire(bridge_, this, kEffectReverb, reverbStep_, reverb_);
-    Wire(bridge_, this, kEffectEcho, echoStep_, echo_);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(reverb_, 0, 0);
-    layout->addWidget(reverbStep_, 1, 0);
-    layout->setRowMinimumHeight(2, fontMetrics().height());
-    layout->addWidget(echo_, 3, 0);
-    layout->addWidget(echoStep_, 4, 0);
-    layout->setRowStretch(5, 1);
-}
-
-void ReverbPage::Refresh() {
-    const EffectState s = bridge_.Effects();
-    const QSignalBlocker q1(reverbStep_), q2(echoStep_);
-    reverb_->setChecked(s.reverb.enabled != 0);
-    reverbStep_->setValue(StepOf(s.reverb.delay));
-    echo_->setChecked(s.echo.enabled != 0);
-    echoStep_->setValue(StepOf(s.echo.delay));
-}
+ReverbPage::ReverbPage(PlayerBridge& bridge, QWidget* parent)
+    : EffectRowsPage(bridge, parent,
+                     {kEffectReverb, tr("Reverb"), "reverb", "reverbStep", kLastStep, 1, ApplyStep, ShowStep},
+                     {kEffectEcho, tr("Echo"), "echo", "echoStep", kLastStep, 1, ApplyStep, ShowStep}) {}
 
 }  // namespace tl

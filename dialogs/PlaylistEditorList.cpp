@@ -1,6 +1,5 @@
 #include "dialogs/PlaylistEditorList.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,7 +9,15 @@
 
 namespace tl {
 
-PlaylistEditorList::PlaylistEditorList(Playlist& list, QWidget* parent) : QListView(parent), list_(list), drag_(*this, list) {
+PlaylistEditorList::PlaylistEditorList(Playlist& list, QWidget* parent)
+    : QListView(parent),
+      list_(list),
+      // The dragged row is selected (a toggle press may just have taken it out); the other selected
+      // rows stay selected and travel with their entries as the dragged one passes them.
+      drag_(
+          *this, list,
+          [this](int row) { selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::Select); },
+          [this](QPoint globalPos) { Q_EMIT rowMenuRequested(globalPos); }) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -20,14 +27,6 @@ PlaylistEditorList::PlaylistEditorList(Playlist& list, QWidget* parent) : QListV
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-
-    holdTimer_.setSingleShot(true);
-    holdTimer_.setInterval(kHoldMs);
-    connect(&holdTimer_, &QTimer::timeout, this, [this] {
-        if (pressRow_ < 0 || dragging_) return;
-        pressRow_ = -1;   // the press became a menu request, not a drag
-        Q_EMIT rowMenuRequested(viewport()->mapToGlobal(pressPos_));
-    });
 }
 
 void PlaylistEditorList::SetToggleSelection(bool on) {
@@ -82,40 +81,16 @@ void PlaylistEditorList::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void PlaylistEditorList::mousePressEvent(QMouseEvent* event) {
     QListView::mousePressEvent(event);   // selects (or in toggle mode toggles) the row pressed on
-    if (event->button() != Qt::LeftButton) return;
-    pressPos_ = event->position().toPoint();
-    const QModelIndex i = indexAt(pressPos_);
-    pressRow_ = i.isValid() ? i.row() : -1;
-    if (pressRow_ >= 0) holdTimer_.start();
+    if (event->button() == Qt::LeftButton) drag_.Press(event->position().toPoint());
 }
 
 void PlaylistEditorList::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    if (dragging_) {
-        drag_.MoveTo(pos);
-        return;
-    }
-    if (!(event->buttons() & Qt::LeftButton)) {
-        QListView::mouseMoveEvent(event);
-        return;
-    }
-    // Short of a drag the view must not see the move either: it would sweep a selection.
-    if (pressRow_ < 0 || (pos - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
-    holdTimer_.stop();
-    dragging_ = true;
-    drag_.Begin(pressRow_);
-    pressRow_ = -1;
-    // The dragged row is selected (a toggle press may just have taken it out); the other selected
-    // rows stay selected and travel with their entries as the dragged one passes them.
-    const QModelIndex dragged = model()->index(drag_.Row(), 0);
-    selectionModel()->setCurrentIndex(dragged, QItemSelectionModel::Select);
-    drag_.MoveTo(pos);
+    if (!drag_.Move(event->position().toPoint(), event->buttons() & Qt::LeftButton)) QListView::mouseMoveEvent(event);
 }
 
 void PlaylistEditorList::mouseReleaseEvent(QMouseEvent* event) {
-    holdTimer_.stop();
-    pressRow_ = -1;
-    if (dragging_ && event->button() == Qt::LeftButton) {
+    drag_.Release();
+    if (drag_.Dragging() && event->button() == Qt::LeftButton) {
         EndDrag();
         return;
     }
@@ -123,8 +98,7 @@ void PlaylistEditorList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PlaylistEditorList::EndDrag() {
-    if (!dragging_) return;
-    dragging_ = false;
+    if (!drag_.Dragging()) return;
     setState(QAbstractItemView::NoState);   // the view's own release handling was skipped
     drag_.End();
 }

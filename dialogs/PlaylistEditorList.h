@@ -14,7 +14,6 @@
 // User-interface thread only. The playlist must outlive the list.
 #include <QListView>
 #include <QPoint>
-#include <QTimer>
 
 #include "shell/window/RowDrag.h"
 
@@ -25,7 +24,7 @@ class Playlist;
 class PlaylistEditorList : public QListView {
     Q_OBJECT
 public:
-    static constexpr int kHoldMs = 700;
+    static constexpr int kHoldMs = RowDrag::kHoldMs;
     static constexpr int kBandRepeatMs = RowDrag::kBandRepeatMs;
 
     explicit PlaylistEditorList(Playlist& list, QWidget* parent = nullptr);
@@ -33,7 +32,7 @@ public:
     // Toggle mode: a plain click adds a row to the selection or takes it out.
     void SetToggleSelection(bool on);
     bool ToggleSelection() const { return selectionMode() == QAbstractItemView::MultiSelection; }
-    bool IsDragging() const { return dragging_; }
+    bool IsDragging() const { return drag_.Dragging(); }
     // The selected rows, in ascending order.
     QList<int> SelectedRows() const;
     // Makes row the only selected row, focused and in view.
@@ -59,10 +58,6 @@ protected:
 private:
     Playlist& list_;
     RowDrag drag_;
-    QPoint pressPos_;
-    int pressRow_ = -1;      // row a left press landed on, until the press ends or a drag starts
-    bool dragging_ = false;
-    QTimer holdTimer_;
 };
 
 }  // namespace tl

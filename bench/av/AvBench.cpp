@@ -8,10 +8,7 @@
 // test file is made with sox and ffmpeg into TUNELUME_BENCH_DIR (default /tmp/tunelume-bench-av).
 //
 // Usage: av_bench [rounds, default 3]
-#include <time.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,40 +21,17 @@ extern "C" {
 }
 
 #include "bench/support/BenchMusic.h"
-#include "engine/PlayerEngine.h"
-#include "platform/MessageSink.h"
-#include "platform/Text.h"
-#include "platform/WavFileDevice.h"
-#include "sources/Formats.h"
+#include "bench/support/DecodeRace.h"
 #include "sources/other/PluginHost.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using tl::bench::Cost;
 
 namespace {
 
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-struct Cost {
-    double cpu = -1;
-    double wall = -1;
-};
-
-std::string Dir() {
-    const char* d = std::getenv("TUNELUME_BENCH_DIR");
-    const std::string dir = d && *d ? d : "/tmp/tunelume-bench-av";
-    fs::create_directories(dir);
-    return dir;
-}
-
 // The bare loop: what decoding costs without the player around it.
 Cost BareLibav(const std::string& path, const std::string& out, uint64_t& frames) {
-    const auto t0 = Clock::now();
-    const double c0 = CpuSeconds();
+    const tl::bench::Stopwatch watch;
     std::FILE* raw = std::fopen(out.c_str(), "wb");
     if (!raw) return {};
     // Large writes, as the WavFile device makes them.
@@ -96,39 +70,25 @@ Cost BareLibav(const std::string& path, const std::string& out, uint64_t& frames
     avcodec_free_context(&ctx);
     avformat_close_input(&fmt);
     const bool written = std::fclose(raw) == 0;
-    const Cost cost{CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
+    const Cost cost = watch.Elapsed();
     return written ? cost : Cost{};
 }
 
-bool WaitStopped(tl::QueueMessageSink& sink) {
-    for (;;) {
-        auto m = sink.Take(std::chrono::seconds(300));
-        if (!m) return false;
-        if (m->id == tl::WM_PLAYER_STATE && m->wParam == tl::kStopped) return m->lParam == 0;
-    }
-}
-
 Cost EngineRender(const std::string& pluginDir, const std::string& path, const std::string& out) {
-    tl::QueueMessageSink sink;
     tl::FormatTable table = tl::BuiltInFormats();
     table.loadPlugins = [pluginDir](tl::DecoderClient& c) { return std::make_unique<tl::PluginHost>(pluginDir, c); };
-    tl::PlayerEngine engine(table, [out] { return std::make_unique<tl::WavFileDevice>(out, true); });
-    if (engine.GetPluginCount() != 1) return std::fprintf(stderr, "the plug-in did not load\n"), Cost{};
-    engine.SetNotifyWindow(&sink);
-    engine.SetLevelMetering(false);
-    const auto t0 = Clock::now();
-    const double c0 = CpuSeconds();
-    if (!engine.OpenFile(tl::PathFromNative(path)) || !engine.Play() || !WaitStopped(sink)) return {};
-    const Cost cost{CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
-    engine.Close();
-    return cost;
+    return tl::bench::RenderToWav(table, path, out, std::chrono::seconds(300), [](tl::PlayerEngine& engine) {
+        if (engine.GetPluginCount() == 1) return true;
+        std::fprintf(stderr, "the plug-in did not load\n");
+        return false;
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const std::string dir = Dir();
+    const std::string dir = tl::bench::BenchDir("/tmp/tunelume-bench-av");
     const std::string five = dir + "/five-minutes.flac";
     if (!tl::bench::MakeBenchMusic(five, 300, "ffmpeg -hide_banner -loglevel error -nostdin -y -i", false)) return 1;
     // The plug-in alone in a folder of its own, as it would lie beside the program.
@@ -136,30 +96,8 @@ int main(int argc, char** argv) {
     fs::create_directories(pluginDir);
     fs::permissions(pluginDir, fs::perms::owner_all);
     fs::copy_file(AV_PLUGIN_PATH, pluginDir + "/libtunelume-av.so", fs::copy_options::overwrite_existing);
-    const std::string out = dir + "/render";
-
-    Cost bare{1e9, 1e9}, engine{1e9, 1e9};
-    uint64_t bareFrames = 0, rendered = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const std::string bareOut = out + ".bare.raw";
-        const Cost b = BareLibav(five, bareOut, bareFrames);
-        fs::remove(bareOut);
-        if (b.cpu < 0) return std::fprintf(stderr, "bare libavcodec loop failed\n"), 1;
-        if (b.cpu < bare.cpu) bare = b;
-        // The WavFile device keeps one file per path for the whole process: a new path per render.
-        const std::string path = out + "." + std::to_string(r) + ".wav";
-        const Cost e = EngineRender(pluginDir, five, path);
-        rendered = fs::exists(path) ? (fs::file_size(path) - 44) / 4 : 0;
-        fs::remove(path);
-        if (e.cpu < 0) return std::fprintf(stderr, "engine render failed\n"), 1;
-        if (e.cpu < engine.cpu) engine = e;
-    }
-    std::printf("5-minute stereo 16-bit FLAC, CPU (wall), best of %d\n", rounds);
-    std::printf("  bare libavcodec decode loop:    %.3f s (%.3f s), %llu frames\n", bare.cpu, bare.wall,
-                static_cast<unsigned long long>(bareFrames));
-    std::printf("  engine into the WavFile device: %.3f s (%.3f s), %llu frames\n", engine.cpu, engine.wall,
-                static_cast<unsigned long long>(rendered));
-    if (rendered != bareFrames) std::printf("  (the frame counts differ)\n");
-    std::printf("  ratio engine / bare: %.3f (goal <= 1.1)\n", engine.cpu / bare.cpu);
-    return 0;
+    tl::bench::DecodeRace race{"5-minute stereo 16-bit FLAC", "bare libavcodec decode loop:", "bare libavcodec loop", "1.1",
+                               [&](const std::string& out, uint64_t& frames) { return BareLibav(five, out, frames); },
+                               [&](const std::string& wav) { return EngineRender(pluginDir, five, wav); }};
+    return tl::bench::RunDecodeRace(race, dir + "/render", rounds);
 }

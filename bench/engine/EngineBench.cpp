@@ -19,9 +19,9 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "bench/support/BenchTiming.h"
 #include "engine/PlayerEngine.h"
 #include "platform/MessageSink.h"
 #include "platform/Text.h"
@@ -29,18 +29,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-struct Cost {
-    double cpu = -1;
-    double wall = -1;
-};
+using tl::bench::Cost;
 
 void PutU32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -95,25 +84,15 @@ Cost RenderThroughEngine(const std::string& in, const std::string& out) {
     });
     engine->SetNotifyWindow(&sink);
     engine->SetLevelMetering(false);
-    const auto t0 = Clock::now();
-    const double c0 = CpuSeconds();
-    if (!engine->OpenFile(tl::Utf8ToUtf16(in)) || !engine->Play()) return {};
-    for (;;) {
-        auto m = sink.Take(std::chrono::seconds(120));
-        if (!m) return {};
-        if (m->id == tl::WM_PLAYER_STATE && m->wParam == tl::kStopped) {
-            if (m->lParam != 0) return {};
-            break;
-        }
-    }
+    const tl::bench::Stopwatch watch;
+    if (!engine->OpenFile(tl::Utf8ToUtf16(in)) || !tl::bench::PlayToEnd(*engine, sink, std::chrono::seconds(120))) return {};
     // Closing the engine finishes the file (header, rename): part of the render's cost.
     tl::DestroyPlayer(engine);
-    return {CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
+    return watch.Elapsed();
 }
 
 Cost PlainCopy(const std::string& in, const std::string& out) {
-    const auto t0 = Clock::now();
-    const double c0 = CpuSeconds();
+    const tl::bench::Stopwatch watch;
     const int r = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
     const int w = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (r < 0 || w < 0) return {};
@@ -132,7 +111,7 @@ Cost PlainCopy(const std::string& in, const std::string& out) {
     }
     ::close(r);
     if (::close(w) != 0 || !ok) return {};
-    return {CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
+    return watch.Elapsed();
 }
 
 }  // namespace
@@ -173,10 +152,8 @@ int main(int argc, char** argv) {
         std::printf("round %d: engine %.3f s CPU (%.3f s wall, %llu bytes), copy %.3f s CPU (%.3f s wall)\n", r,
                     e.cpu, e.wall, static_cast<unsigned long long>(engineBytes), c.cpu, c.wall);
         ratios.push_back(e.cpu / c.cpu);
-        bestEngine.cpu = std::min(bestEngine.cpu, e.cpu);
-        bestEngine.wall = std::min(bestEngine.wall, e.wall);
-        bestCopy.cpu = std::min(bestCopy.cpu, c.cpu);
-        bestCopy.wall = std::min(bestCopy.wall, c.wall);
+        tl::bench::KeepLowest(bestEngine, e);
+        tl::bench::KeepLowest(bestCopy, c);
         std::filesystem::remove(engineOut);
         std::filesystem::remove(copyOut);
     }

@@ -10,16 +10,15 @@
 // Usage: playback_bench [seconds of audio, default 30] [flat-out rounds, default 5]
 // The test file is made with sox and lame into TUNELUME_BENCH_DIR (default
 // /tmp/tunelume-bench-playback).
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/support/BenchMusic.h"
+#include "bench/support/BenchTiming.h"
 #include "engine/PlayerEngine.h"
 #include "platform/ClockedQueue.h"
 #include "platform/MessageSink.h"
@@ -28,17 +27,7 @@
 #include "platform/WakeCount.h"
 #include "sources/Formats.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 // The Null device without its clock: takes every buffer the moment it arrives.
 class FlatOutDevice : public tl::AudioDevice {
@@ -75,19 +64,11 @@ Cost Play(const std::string& path, bool paced) {
     engine->SetNotifyWindow(&sink);
     engine->SetLevelMetering(false);
     const uint64_t w0 = tl::ThreadWakes().load();
-    const auto t0 = Clock::now();
-    const double c0 = CpuSeconds();
-    if (!engine->OpenFile(tl::PathFromNative(path)) || !engine->Play()) return {};
-    for (;;) {
-        auto m = sink.Take(std::chrono::seconds(600));
-        if (!m) return {};
-        if (m->id == tl::WM_PLAYER_STATE && m->wParam == tl::kStopped) {
-            if (m->lParam != 0) return {};
-            break;
-        }
-    }
-    Cost c{CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count(),
-           tl::ThreadWakes().load() - w0};
+    const tl::bench::Stopwatch watch;
+    if (!engine->OpenFile(tl::PathFromNative(path)) || !tl::bench::PlayToEnd(*engine, sink, std::chrono::seconds(600)))
+        return {};
+    const tl::bench::Cost elapsed = watch.Elapsed();
+    Cost c{elapsed.cpu, elapsed.wall, tl::ThreadWakes().load() - w0};
     tl::DestroyPlayer(engine);
     return c;
 }
@@ -97,9 +78,7 @@ Cost Play(const std::string& path, bool paced) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const char* d = std::getenv("TUNELUME_BENCH_DIR");
-    const std::string dir = d && *d ? d : "/tmp/tunelume-bench-playback";
-    fs::create_directories(dir);
+    const std::string dir = tl::bench::BenchDir("/tmp/tunelume-bench-playback");
     const std::string mp3 = dir + "/playback-" + std::to_string(seconds) + "s.mp3";
     if (!tl::bench::MakeBenchMusic(mp3, seconds, "lame --quiet -b 128", false)) return 1;
     // The flat-out render is short and noisy: best of several, before and after the paced run.

@@ -12,7 +12,6 @@
 // decode thread's priority where it may, which a bare loop does not. Wall times are printed too. The test files are made with
 // sox and lame into a cache folder (TUNELUME_BENCH_DIR, default /tmp/tunelume-bench-mpeg).
 #include <mad.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,39 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/PlayerEngine.h"
-#include "platform/MessageSink.h"
-#include "platform/Text.h"
-#include "platform/WavFileDevice.h"
-#include "sources/Formats.h"
+#include "bench/support/DecodeRace.h"
 
 using Clock = std::chrono::steady_clock;
-
-namespace {
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-struct Cost {
-    double cpu = 1e9;
-    double wall = 1e9;
-    void Keep(const Cost& c) {
-        cpu = std::min(cpu, c.cpu);
-        wall = std::min(wall, c.wall);
-    }
-};
-}  // namespace
+using tl::bench::Cost;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Dir() {
-    const char* d = std::getenv("TUNELUME_BENCH_DIR");
-    std::string dir = d && *d ? d : "/tmp/tunelume-bench-mpeg";
-    fs::create_directories(dir);
-    return dir;
-}
 
 bool Run(const std::string& cmd) {
     if (std::system(cmd.c_str()) == 0) return true;
@@ -109,10 +82,9 @@ inline int16_t To16(mad_fixed_t s) {
 
 // The bare loop: what decoding costs without the player around it.
 Cost BareLibmad(const std::string& path, const std::string& out, uint64_t& samples) {
-    const auto t0 = Clock::now();
-    const double c0 = CpuSeconds();
+    const tl::bench::Stopwatch watch;
     std::FILE* wav = std::fopen(out.c_str(), "wb");
-    if (!wav) return {-1, -1};
+    if (!wav) return {};
     // Large writes, as the WavFile device makes them: the loop should not pay for page-sized ones.
     std::vector<char> ioBuffer(256 * 1024);
     std::setvbuf(wav, ioBuffer.data(), _IOFBF, ioBuffer.size());
@@ -145,24 +117,13 @@ Cost BareLibmad(const std::string& path, const std::string& out, uint64_t& sampl
     mad_frame_finish(&frame);
     mad_stream_finish(&stream);
     const bool written = std::fclose(wav) == 0;
-    Cost cost{CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
-    if (!written) return {-1, -1};
+    const Cost cost = watch.Elapsed();
+    if (!written) return {};
     if (checksum == 1) std::printf(" ");   // keeps the conversion from being optimised away
     return cost;
 }
 
-bool WaitStopped(tl::QueueMessageSink& sink) {
-    for (;;) {
-        auto m = sink.Take(std::chrono::seconds(120));
-        if (!m) return false;
-        if (m->id == tl::WM_PLAYER_STATE && m->wParam == tl::kStopped) return true;
-    }
-}
-
 Cost EngineRender(const std::string& path, const std::string& out, bool equalizer) {
-    tl::QueueMessageSink sink;
-    tl::PlayerEngine engine(tl::BuiltInFormats(), [out] { return std::make_unique<tl::WavFileDevice>(out, true); });
-    engine.SetNotifyWindow(&sink);
     tl::EqualizerSettings eq;
     if (equalizer) {
         eq.enabled = 1;
@@ -170,14 +131,11 @@ Cost EngineRender(const std::string& path, const std::string& out, bool equalize
         const int32_t bands[10] = {20, 24, 28, 31, 33, 35, 33, 30, 26, 22};
         std::copy(std::begin(bands), std::end(bands), eq.bands);
     }
-    engine.SetEqualizer(eq);
-    engine.SetLevelMetering(false);
-    const auto t0 = Clock::now();
-    const double c0 = CpuSeconds();
-    if (!engine.OpenFile(tl::PathFromNative(path)) || !engine.Play() || !WaitStopped(sink)) return {-1, -1};
-    Cost cost{CpuSeconds() - c0, std::chrono::duration<double>(Clock::now() - t0).count()};
-    engine.Close();
-    return cost;
+    return tl::bench::RenderToWav(tl::BuiltInFormats(), path, out, std::chrono::seconds(120),
+                                  [&eq](tl::PlayerEngine& engine) {
+                                      engine.SetEqualizer(eq);
+                                      return true;
+                                  });
 }
 
 double OpenTime(const std::string& path, bool scan, int64_t& durationMs) {
@@ -235,13 +193,13 @@ SeekCost SeekTimes(const std::string& path) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const std::string dir = Dir();
+    const std::string dir = tl::bench::BenchDir("/tmp/tunelume-bench-mpeg");
     const std::string five = dir + "/five-minutes-128k.mp3";
     const std::string hour = dir + "/one-hour-vbr.mp3";
     if (!MakeMp3(five, 300, "-b 128") || !MakeHourVbr(hour)) return 1;
     const std::string out = dir + "/render.wav";
 
-    Cost bare, off, on;
+    Cost bare{1e9, 1e9}, off{1e9, 1e9}, on{1e9, 1e9};
     uint64_t samples = 0;
     uint64_t rendered = 0;
     // The WavFile device keeps one file per path for the whole process: a new path per render.
@@ -260,7 +218,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", bareOut.c_str());
             return 1;
         }
-        bare.Keep(b0);
+        tl::bench::KeepLowest(bare, b0);
         fs::remove(bareOut);
         const Cost a = render(false);
         const Cost b = render(true);
@@ -269,8 +227,8 @@ int main(int argc, char** argv) {
                          (unsigned long long)samples);
             return 1;
         }
-        off.Keep(a);
-        on.Keep(b);
+        tl::bench::KeepLowest(off, a);
+        tl::bench::KeepLowest(on, b);
     }
     std::printf("5-minute 128 kbit/s MP3 (%llu samples per channel), best of %d runs, CPU (wall)\n",
                 (unsigned long long)samples, rounds);

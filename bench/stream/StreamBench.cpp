@@ -13,35 +13,26 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
 #include "bench/support/BenchMusic.h"
+#include "bench/support/BenchTiming.h"
 #include "engine/PlayerEngine.h"
 #include "platform/MessageSink.h"
 #include "platform/NullDevice.h"
 #include "platform/Text.h"
 #include "sources/Formats.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 std::string WithMetadata(const std::string& audio, size_t interval) {
     std::string out;
@@ -84,29 +75,17 @@ std::string WithMetadata(const std::string& audio, size_t interval) {
     _exit(0);
 }
 
-struct Cost {
-    double cpu = -1;
-    double wall = -1;
-};
+using tl::bench::Cost;
 
 Cost Play(const std::u16string& what, bool stream) {
     tl::QueueMessageSink sink;
     auto engine = tl::CreatePlayer([]() -> std::unique_ptr<tl::AudioDevice> { return std::make_unique<tl::NullDevice>(); });
     engine->SetNotifyWindow(&sink);
     engine->SetLevelMetering(false);
-    const auto t0 = std::chrono::steady_clock::now();
-    const double c0 = CpuSeconds();
+    const tl::bench::Stopwatch watch;
     const bool opened = stream ? engine->OpenUrl(what) : engine->OpenFile(what);
-    if (!opened || !engine->Play()) return {};
-    for (;;) {
-        auto m = sink.Take(std::chrono::seconds(600));
-        if (!m) return {};
-        if (m->id == tl::WM_PLAYER_STATE && m->wParam == tl::kStopped) {
-            if (m->lParam != 0) return {};
-            break;
-        }
-    }
-    Cost c{CpuSeconds() - c0, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()};
+    if (!opened || !tl::bench::PlayToEnd(*engine, sink, std::chrono::seconds(600))) return {};
+    const Cost c = watch.Elapsed();
     tl::DestroyPlayer(engine);
     return c;
 }
@@ -115,9 +94,7 @@ Cost Play(const std::u16string& what, bool stream) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 30;
-    const char* d = std::getenv("TUNELUME_BENCH_DIR");
-    const std::string dir = d && *d ? d : "/tmp/tunelume-bench-stream";
-    fs::create_directories(dir);
+    const std::string dir = tl::bench::BenchDir("/tmp/tunelume-bench-stream");
     const std::string mp3 = dir + "/stream-" + std::to_string(seconds) + "s.mp3";
     if (!tl::bench::MakeBenchMusic(mp3, seconds, "lame --quiet -b 128", false)) return 1;
     std::ifstream in(mp3, std::ios::binary);

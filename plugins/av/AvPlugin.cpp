@@ -14,7 +14,7 @@ extern "C" {
 
 #include "plugins/av/AvDecoder.h"
 #include "plugins/av/AvTags.h"
-#include "plugins/av/AvText.h"
+#include "plugins/common/PluginPath.h"
 #include "sources/other/DecoderPlugin.h"
 
 namespace tlav {
@@ -38,7 +38,7 @@ std::unique_ptr<AvDecoder> g_file;   // [g_lock] the open file
 
 // A path of one of our types; any other is refused before anything is read.
 bool Declared(const char16_t* path) {
-    const std::u16string ext = LowerExtension(path);
+    const std::u16string ext = tlplugin::LowerExtension(path);
     for (const FileType& t : kTypes) {
         std::u16string mine;
         for (const char* c = t.extension; *c; ++c) mine += static_cast<char16_t>(*c);
@@ -62,7 +62,7 @@ int32_t Shutdown() {
 int32_t GetFlags() { return PLUGIN_FILE | PLUGIN_SEEKABLE | PLUGIN_TAGS; }
 
 int32_t GetName(char16_t* name) {
-    CopyAscii("Tunelume FLAC, Opus and AAC decoder", name, DECODER_PLUGIN_TEXT_CHARS);
+    tlplugin::CopyAscii("Tunelume FLAC, Opus and AAC decoder", name, DECODER_PLUGIN_TEXT_CHARS);
     return 1;
 }
 
@@ -73,21 +73,21 @@ int32_t GetExtensionCount() { return static_cast<int32_t>(std::size(kTypes)); }
 
 int32_t GetExtension(int32_t index, char16_t* extension, char16_t* description) {
     if (index < 0 || index >= GetExtensionCount()) return 0;
-    if (extension) CopyAscii(kTypes[index].extension, extension, DECODER_PLUGIN_TEXT_CHARS);
-    if (description) CopyAscii(kTypes[index].description, description, DECODER_PLUGIN_TEXT_CHARS);
+    if (extension) tlplugin::CopyAscii(kTypes[index].extension, extension, DECODER_PLUGIN_TEXT_CHARS);
+    if (description) tlplugin::CopyAscii(kTypes[index].description, description, DECODER_PLUGIN_TEXT_CHARS);
     return 1;
 }
 
 int32_t CanOpen(const char16_t* path) {
     if (!Declared(path)) return 0;
-    return AvDecoder::Open(NativePath(path)) ? 1 : 0;
+    return AvDecoder::Open(tlplugin::NativePath(path)) ? 1 : 0;
 }
 
 int32_t Open(const char16_t* path, PluginFormat* format) {
     std::lock_guard lock(g_lock);
     g_file.reset();
     if (!format || !Declared(path)) return 0;
-    std::unique_ptr<AvDecoder> d = AvDecoder::Open(NativePath(path));
+    std::unique_ptr<AvDecoder> d = AvDecoder::Open(tlplugin::NativePath(path));
     if (!d) return 0;
     const AvFormatInfo& info = d->Info();
     format->channels = info.channels;
@@ -139,7 +139,7 @@ int32_t GetStreamTags(TrackTagInfo* tags) {
 
 int32_t GetFileTags(const char16_t* path, TrackTagInfo* tags) {
     if (!tags || !Declared(path)) return 0;
-    const std::unique_ptr<AvInput> in = AvInput::Open(NativePath(path));
+    const std::unique_ptr<AvInput> in = AvInput::Open(tlplugin::NativePath(path));
     return in && ReadTags(in->Context(), *tags) ? 1 : 0;
 }
 

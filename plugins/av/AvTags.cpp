@@ -6,7 +6,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "plugins/av/AvText.h"
+#include "plugins/common/PluginPath.h"
 
 namespace tlav {
 
@@ -31,7 +31,7 @@ template <size_t N>
 bool Text(const AVFormatContext* c, std::initializer_list<const char*> keys, char16_t (&out)[N]) {
     const char* v = Find(c, keys);
     if (!v) return false;
-    CopyUtf8(v, out, N);
+    tlplugin::CopyUtf8(v, out, N);
     return true;
 }
 

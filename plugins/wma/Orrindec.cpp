@@ -10,6 +10,7 @@
 
 #include <gst/gst.h>
 
+#include "plugins/common/PluginPath.h"
 #include "plugins/wma/Playbin.h"
 #include "plugins/wma/PluginText.h"
 #include "sources/other/DecoderPlugin.h"
@@ -29,12 +30,6 @@ Playbin& Player() {
     return player;
 }
 
-void CopyAscii(const char* text, char16_t* out) {
-    size_t i = 0;
-    for (; text[i] != 0 && i + 1 < DECODER_PLUGIN_TEXT_CHARS; ++i) out[i] = static_cast<char16_t>(text[i]);
-    out[i] = 0;
-}
-
 int32_t Init() {
     const char* sink = std::getenv("TUNELUME_GST_SINK");
     return Player().Start(sink != nullptr ? sink : "") ? 1 : 0;
@@ -49,7 +44,7 @@ int32_t GetFlags() { return kFlags; }
 
 int32_t GetName(char16_t* name) {
     if (name == nullptr) return 0;
-    CopyAscii("Tunelume WMA plug-in", name);
+    tlplugin::CopyAscii("Tunelume WMA plug-in", name, DECODER_PLUGIN_TEXT_CHARS);
     return 1;
 }
 
@@ -59,8 +54,8 @@ int32_t GetExtensionCount() { return 1; }
 
 int32_t GetExtension(int32_t index, char16_t* extension, char16_t* description) {
     if (index != 0) return 0;
-    if (extension != nullptr) CopyAscii("wma", extension);
-    if (description != nullptr) CopyAscii("WMA Files (*.wma)", description);
+    if (extension != nullptr) tlplugin::CopyAscii("wma", extension, DECODER_PLUGIN_TEXT_CHARS);
+    if (description != nullptr) tlplugin::CopyAscii("WMA Files (*.wma)", description, DECODER_PLUGIN_TEXT_CHARS);
     return 1;
 }
 
@@ -69,7 +64,7 @@ int32_t CanOpen(const char16_t* path) { return HasWmaExtension(path) ? 1 : 0; }
 // The format is nominal: the pipeline plays the file itself, so only the duration is the file's.
 int32_t Open(const char16_t* path, PluginFormat* format) {
     if (!HasWmaExtension(path) || !Player().Running()) return 0;
-    const std::string native = NativePath(path);
+    const std::string native = tlplugin::NativePath(path);
     // A file that is not there is refused at once instead of after the whole wait.
     struct stat info;
     if (native.empty() || stat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return 0;
@@ -110,9 +105,9 @@ int32_t Close() {
 int32_t GetStreamTags(TrackTagInfo* tags) {
     if (tags == nullptr) return 0;
     const MediaTags found = Player().Tags();
-    CopyUtf8(found.title, tags->title, TRACK_TAG_CHARS);
-    CopyUtf8(found.artist, tags->artist, TRACK_TAG_CHARS);
-    CopyUtf8(found.album, tags->album, TRACK_TAG_CHARS);
+    tlplugin::CopyUtf8(found.title.c_str(), tags->title, TRACK_TAG_CHARS);
+    tlplugin::CopyUtf8(found.artist.c_str(), tags->artist, TRACK_TAG_CHARS);
+    tlplugin::CopyUtf8(found.album.c_str(), tags->album, TRACK_TAG_CHARS);
     return found.title.empty() && found.artist.empty() && found.album.empty() ? 0 : 1;
 }
 

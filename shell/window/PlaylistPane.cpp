@@ -1,6 +1,5 @@
 #include "shell/window/PlaylistPane.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,7 +11,12 @@
 namespace tl {
 
 PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* parent)
-    : QListView(parent), list_(list), skin_(skin), model_(new PlaylistModel(list, this)), drag_(*this, list) {
+    : QListView(parent),
+      list_(list),
+      skin_(skin),
+      model_(new PlaylistModel(list, this)),
+      drag_(*this, list, [this](int row) { SelectRow(row); },
+            [this](QPoint globalPos) { Q_EMIT contextMenuRequested(globalPos, SelectedRow() >= 0 ? 1 : 0); }) {
     setModel(model_);
     model_->SetSelectionModel(selectionModel());
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -27,14 +31,6 @@ PlaylistPane::PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::Box);
-
-    holdTimer_.setSingleShot(true);
-    holdTimer_.setInterval(kHoldMs);
-    connect(&holdTimer_, &QTimer::timeout, this, [this] {
-        if (pressRow_ < 0 || dragging_) return;
-        pressRow_ = -1;   // the press became a menu request, not a drag
-        Q_EMIT contextMenuRequested(viewport()->mapToGlobal(pressPos_), SelectedRow() >= 0 ? 1 : 0);
-    });
 
     connect(model_, &PlaylistModel::entryOpened, this, [this] { SelectCurrent(); });
     connect(model_, &PlaylistModel::rowsReordered, this, [this] {
@@ -151,36 +147,16 @@ void PlaylistPane::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void PlaylistPane::mousePressEvent(QMouseEvent* event) {
     QListView::mousePressEvent(event);   // selects the row pressed on
-    if (event->button() != Qt::LeftButton) return;
-    pressPos_ = event->position().toPoint();
-    const QModelIndex i = indexAt(pressPos_);
-    pressRow_ = i.isValid() ? i.row() : -1;
-    if (pressRow_ >= 0) holdTimer_.start();
+    if (event->button() == Qt::LeftButton) drag_.Press(event->position().toPoint());
 }
 
 void PlaylistPane::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    if (dragging_) {
-        drag_.MoveTo(pos);
-        return;
-    }
-    if (!(event->buttons() & Qt::LeftButton)) {
-        QListView::mouseMoveEvent(event);
-        return;
-    }
-    if (pressRow_ < 0 || (pos - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
-    holdTimer_.stop();
-    dragging_ = true;
-    drag_.Begin(pressRow_);
-    pressRow_ = -1;
-    SelectRow(drag_.Row());
-    drag_.MoveTo(pos);
+    if (!drag_.Move(event->position().toPoint(), event->buttons() & Qt::LeftButton)) QListView::mouseMoveEvent(event);
 }
 
 void PlaylistPane::mouseReleaseEvent(QMouseEvent* event) {
-    holdTimer_.stop();
-    pressRow_ = -1;
-    if (dragging_ && event->button() == Qt::LeftButton) {
+    drag_.Release();
+    if (drag_.Dragging() && event->button() == Qt::LeftButton) {
         EndDrag();
         return;
     }
@@ -188,7 +164,6 @@ void PlaylistPane::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PlaylistPane::EndDrag() {
-    dragging_ = false;
     setState(QAbstractItemView::NoState);   // the view's own release handling was skipped
     drag_.End();
 }

@@ -14,7 +14,6 @@
 // User-interface thread only. The playlist and the skin must outlive the pane.
 #include <QListView>
 #include <QPoint>
-#include <QTimer>
 
 #include "shell/window/RowDrag.h"
 
@@ -30,7 +29,7 @@ class SkinDefinition;
 class PlaylistPane : public QListView {
     Q_OBJECT
 public:
-    static constexpr int kHoldMs = 700;        // press held still this long: the row menu
+    static constexpr int kHoldMs = RowDrag::kHoldMs;   // press held still this long: the row menu
     static constexpr int kBandRepeatMs = RowDrag::kBandRepeatMs;  // a drag resting in an edge band moves on this often
 
     PlaylistPane(Playlist& list, const SkinDefinition& skin, QWidget* parent = nullptr);
@@ -44,7 +43,7 @@ public:
     void SelectCurrent();
     // The selected row, or -1.
     int SelectedRow() const;
-    bool IsDragging() const { return dragging_; }
+    bool IsDragging() const { return drag_.Dragging(); }
 
 public Q_SLOTS:
     // The row commands, on the selected row, through the playlist's operations.
@@ -78,11 +77,6 @@ private:
     const SkinDefinition& skin_;
     PlaylistModel* model_;       // child of this pane
     RowDrag drag_;
-
-    QPoint pressPos_;
-    int pressRow_ = -1;          // row a left press landed on, until the press ends or a drag starts
-    bool dragging_ = false;
-    QTimer holdTimer_;
 };
 
 }  // namespace tl

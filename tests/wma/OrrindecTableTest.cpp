@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugins/common/PluginPath.h"
 #include "plugins/wma/PluginText.h"
 #include "tests/wma/OrrindecTestSupport.h"
 
@@ -85,7 +86,7 @@ TEST(OrrindecTable, CanOpenGoesByTheExtensionInAnyCase) {
     EXPECT_FALSE(orrindec::HasWmaExtension(nullptr));
 }
 
-TEST(OrrindecText, NativePathGivesBackTheBytesOnDisk) {
+TEST(PluginPath, NativePathGivesBackTheBytesOnDisk) {
     // Names as the player holds them: from the bytes on disk through its own conversion.
     const std::string names[] = {
         "/music/plain.wma",
@@ -96,29 +97,64 @@ TEST(OrrindecText, NativePathGivesBackTheBytesOnDisk) {
     };
     for (const std::string& name : names) {
         const std::u16string path = PathFromNative(name);
-        EXPECT_EQ(orrindec::NativePath(path.c_str()), name);
+        EXPECT_EQ(tlplugin::NativePath(path.c_str()), name);
     }
-    EXPECT_EQ(orrindec::NativePath(nullptr), "");
+    EXPECT_EQ(tlplugin::NativePath(nullptr), "");
     // A lone surrogate that is no escaped byte cannot be on disk; it becomes U+FFFD.
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-    EXPECT_EQ(orrindec::NativePath(lone), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(tlplugin::NativePath(lone), "a\xef\xbf\xbd" "b");
+    // The low half of a pair is part of a character, not an escaped byte.
+    EXPECT_EQ(tlplugin::NativePath(u"\U0001F3B5"), "\xf0\x9f\x8e\xb5");
 }
 
-TEST(OrrindecText, CopyUtf8FitsTheBufferWithoutSplittingACharacter) {
+TEST(PluginPath, CopyUtf8FitsTheBufferWithoutSplittingACharacter) {
     char16_t out[6];
     std::fill(std::begin(out), std::end(out), u'#');
-    EXPECT_EQ(orrindec::CopyUtf8("Caf\xc3\xa9", out, 6), 4u);
+    EXPECT_EQ(tlplugin::CopyUtf8("Caf\xc3\xa9", out, 6), 4u);
     EXPECT_EQ(Text(out), u"Caf\u00e9");
     // Five units of room: "ab" and the pair fit, the next pair does not.
-    EXPECT_EQ(orrindec::CopyUtf8("ab\xf0\x9f\x8e\xb5\xf0\x9f\x8e\xb5", out, 6), 4u);
+    EXPECT_EQ(tlplugin::CopyUtf8("ab\xf0\x9f\x8e\xb5\xf0\x9f\x8e\xb5", out, 6), 4u);
     EXPECT_EQ(Text(out), u"ab\U0001F3B5");
-    EXPECT_EQ(orrindec::CopyUtf8("abcdefgh", out, 6), 5u);
+    EXPECT_EQ(tlplugin::CopyUtf8("abcdefgh", out, 6), 5u);
     EXPECT_EQ(Text(out), u"abcde");
     // A stray byte turns into one replacement character and the rest follows.
-    EXPECT_EQ(orrindec::CopyUtf8("a\xffz", out, 6), 3u);
+    EXPECT_EQ(tlplugin::CopyUtf8("a\xffz", out, 6), 3u);
     EXPECT_EQ(Text(out), u"a\uFFFDz");
-    EXPECT_EQ(orrindec::CopyUtf8("", out, 6), 0u);
+    EXPECT_EQ(tlplugin::CopyUtf8("", out, 6), 0u);
     EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(tlplugin::CopyUtf8(nullptr, out, 6), 0u);
+    EXPECT_EQ(out[0], 0);
+}
+
+TEST(PluginPath, CopyUtf8ReplacesBrokenTextAsThePlayerDecodesIt) {
+    // Tags a plug-in hands over read the same as the player's own decoding of those bytes.
+    const std::string texts[] = {
+        "Caf\xc3\xa9",
+        "cut \xe2\x82 short",            // a sequence cut short by an ASCII byte
+        "over\xc0\xaflong",              // an overlong slash
+        "\xed\xa0\x80 surrogate",        // an encoded surrogate
+        "end \xf0\x9f\x8e",              // cut short by the end
+        "\xf4\x90\x80\x80 too high",      // past U+10FFFF
+        "\x80\xbf stray",
+    };
+    for (const std::string& text : texts) {
+        char16_t out[64];
+        const size_t n = tlplugin::CopyUtf8(text.c_str(), out, 64);
+        EXPECT_EQ(std::u16string(out, n), Utf8ToUtf16(text)) << text;
+    }
+}
+
+TEST(PluginPath, LowerExtensionIsTheLastComponentsOwn) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* ext;
+    };
+    const Case cases[] = {
+        {u"/music/a.FLAC", u"flac"}, {u"/music/a.b.Opus", u"opus"}, {u"/mu.sic/a", u""},
+        {u"/music/a.", u""},         {u"a.m4a", u"m4a"},             {u"", u""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tlplugin::LowerExtension(c.path), c.ext);
+    EXPECT_EQ(tlplugin::LowerExtension(nullptr), u"");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void LyricsEndToEndTest::thePaneShowsTheLineOfTheMoment() {
     test::WriteToneWav(music + "/song.wav", 9000);
     std::u16string lrc = u"[ti:End to end]\n";
     for (const Cue& c : kCues) {
-        char tag[16];
+        char tag[32];
         std::snprintf(tag, sizeof tag, "[00:%02d.00]", c.ms / 1000);
         lrc += QString::fromLatin1(tag).toStdU16String() + QString::fromLatin1(c.text).toStdU16String() + u"\n";
     }

@@ -40,7 +40,9 @@ TEST(Paths, WithoutHomeTheFoldersComeFromTheUserDatabase) {
         env.Set("HOME", bad);
         EXPECT_EQ(ConfigFolder(), PathFromNative(base + "/.config/tunelume")) << '"' << bad << '"';
     }
-    if (home.rfind("/tmp", 0) != 0) EXPECT_EQ(ConfigFolder().rfind(u"/tmp", 0), std::u16string::npos);
+    if (home.rfind("/tmp", 0) != 0) {
+        EXPECT_EQ(ConfigFolder().rfind(u"/tmp", 0), std::u16string::npos);
+    }
 }
 
 TEST(Paths, EnvironmentChoosesTheFoldersWhenSet) {

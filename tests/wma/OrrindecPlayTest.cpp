@@ -230,7 +230,9 @@ TEST_F(OrrindecTest, CorruptFilesFailThePlayback) {
         const auto begin = Clock::now();
         ASSERT_EQ(Open(file, format), 1);
         // A reported error ends the wait for the file to open.
-        if (b.saysSo) EXPECT_LT(Seconds(Clock::now() - begin), 2.5);
+        if (b.saysSo) {
+            EXPECT_LT(Seconds(Clock::now() - begin), 2.5);
+        }
         EXPECT_EQ(format.durationMs, 0);
         EXPECT_EQ(t->seek(100), -1);
         ASSERT_EQ(t->start(), 1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -56,6 +57,39 @@ TEST(Paths, EnvironmentChoosesTheFoldersWhenSet) {
     env.Set("TUNELUME_HOME", "/portable");
     EXPECT_EQ(ConfigFolder(), u"/portable");
     EXPECT_EQ(DataFolder(), u"/portable");
+}
+
+// Every test that changes the folders' variables relies on getting the old values back.
+TEST(Paths, EnvironmentScopesPutTheVariablesBack) {
+    struct Case {
+        const char* before;  // nullptr: not set
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"/was", "/one", "/two"}, {nullptr, "/one", nullptr}, {"/was", nullptr, "/two"}, {"", nullptr, nullptr},
+    };
+    const char* name = "TUNELUME_ENV_SCOPE_TEST";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before ? c.before : "(unset)");
+        if (c.before) setenv(name, c.before, 1);
+        else unsetenv(name);
+        {
+            EnvScope env;
+            env.Set(name, c.first);
+            env.Set(name, c.second);
+            if (c.second) {
+                EXPECT_STREQ(getenv(name), c.second);
+            } else {
+                EXPECT_EQ(getenv(name), nullptr);
+            }
+        }
+        if (c.before) {
+            EXPECT_STREQ(getenv(name), c.before);
+        } else {
+            EXPECT_EQ(getenv(name), nullptr);
+        }
+    }
+    unsetenv(name);
 }
 
 }  // namespace

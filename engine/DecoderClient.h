@@ -99,6 +99,9 @@ public:
     // Hands the current buffer on now, even part filled (the next GetSpace takes a fresh one). Runs
     // the pipeline, which takes the decoder lock: must not be called with InputLock held.
     virtual void Flush() = 0;
+    // Flush when the current buffer holds anything; an empty one stays for the next GetSpace.
+    // Same rules as Flush.
+    virtual void FlushFilled() = 0;
 
     // --- internet radio (decode thread, unless said otherwise)
 

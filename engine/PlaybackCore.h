@@ -43,6 +43,9 @@ public:
     std::span<uint8_t> GetSpace(uint32_t minBytes) override;
     void Commit(uint32_t bytes) override;
     void Flush() override { SubmitCurrent(); }
+    void FlushFilled() override {
+        if (current && bytesFree < bufferSize) SubmitCurrent();
+    }
     StreamClient& Stream() override { return stream; }
     void SetStreamPhase(StreamPhase phase) override { streamPhase.store(phase, std::memory_order_relaxed); }
     PlayState GetPlayState() const override { return static_cast<PlayState>(state.load(std::memory_order_relaxed)); }

@@ -88,11 +88,7 @@ RunResult StreamSource::RunPlugin() {
             return kRunError;
         }
         // Whole frames only: a stray byte would shift every later sample.
-        const uint32_t whole = recorded - recorded % frameBytes;
-        client_.Commit(whole);
-        // A full buffer goes now: kept until the next call, it would wait while the device runs
-        // dry for want of it, and be lost with a station that does not come back.
-        if (room.size() - whole < frameBytes) client_.Flush();
+        client_.Commit(recorded - recorded % frameBytes);
         std::memmove(input.data(), input.data() + consumed, held - consumed);
         held -= consumed;
         if (r == 1 || (atEnd && held == 0)) return kRunEnd;

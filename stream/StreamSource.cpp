@@ -146,8 +146,15 @@ std::optional<RunResult> StreamSource::Rebuffer() {
 }
 
 std::optional<RunResult> StreamSource::KeepFed() {
+    bool handedOn = false;
     while (stream_.Receiving() && stream_.FilledCount() < kLowBlocks) {
         if (StopRequested()) return kRunStopped;
+        // What is decoded plays while the station catches up: kept in the buffer being filled,
+        // it would wait while the device runs dry, and be lost with a station that never returns.
+        if (!handedOn) {
+            client_.FlushFilled();
+            handedOn = true;
+        }
         if (client_.OutputStarved()) {
             if (auto r = Rebuffer()) return r;
             client_.RestartPrebuffer();

@@ -42,6 +42,7 @@ public:
         free_ -= bytes;
     }
     void Flush() override { free_ = 0; }
+    void FlushFilled() override { free_ = 0; }
     bool UserPaused() const override { return false; }
     tl::PluginSet* Plugins() override { return nullptr; }
     // A file source never touches the radio side; reaching it is a fault worth a crash report.
